@@ -1,0 +1,35 @@
+// velmora-server: the local service without a window, until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "app/startup.h"
+
+int main(int argc, char** argv) {
+  // Every thread inherits this mask, so only the sigwait below sees the signals.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Application app(argc, argv);
+  app.start_service([] {
+    std::fflush(stderr);
+    std::_Exit(1);
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  app.initial_load();
+
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  // Holding the lock means no operation is between its load and its save.
+  app.store().lock().lock();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}

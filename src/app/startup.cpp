@@ -1,0 +1,76 @@
+#include "app/startup.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+
+#include "app/constants.h"
+
+namespace fs = std::filesystem;
+
+fs::path executable_path() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::absolute("velmora") : exe;
+}
+
+void _migrate_legacy_files(const fs::path& base_dir) {
+  const std::pair<const char*, const char*> legacy[] = {
+      {"budget_data.json", "velmora_data.json"},
+      {"version.txt", "velmora_version.txt"},
+  };
+  for (const auto& [old_name, new_name] : legacy) {
+    std::error_code ec;
+    fs::path from = base_dir / old_name, to = base_dir / new_name;
+    if (fs::exists(from, ec) && !fs::exists(to, ec)) fs::rename(from, to, ec);
+  }
+}
+
+void write_version_file(const Store& store) {
+  std::error_code ec;
+  fs::create_directories(store.data_folder(), ec);
+  // O_EXCL: an existing version file is never touched.
+  int fd = ::open(store.version_file().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  std::string_view v = APP_VERSION;
+  ssize_t n = ::write(fd, v.data(), v.size());
+  (void)n;
+  ::close(fd);
+}
+
+static fs::path base_dir_of(const fs::path& exe) { return exe.parent_path(); }
+
+Application::Application(int argc, char** argv)
+    : shell_{executable_path(), std::vector<std::string>(argv, argv + argc), nullptr},
+      store_(base_dir_of(shell_.executable)),
+      service_(store_, &shell_) {
+  _migrate_legacy_files(store_.base_dir());
+  std::lock_guard<std::mutex> hold(store_.lock());
+  store_.set_category_lists(json::array(), json::array(), json::array());
+}
+
+void Application::start_service(std::function<void()> on_bind_failure) {
+  service_thread_ = std::thread([this, on_bind_failure = std::move(on_bind_failure)] {
+    write_version_file(store_);
+    std::string error;
+    // A restarted copy starts while the old one may still hold the port.
+    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!service_.bind(PORT, error)) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        if (on_bind_failure) on_bind_failure();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    service_.run();
+  });
+  service_thread_.detach();  // the service never keeps the process alive
+}
+
+void Application::initial_load() {
+  std::lock_guard<std::mutex> hold(store_.lock());
+  store_.load_data();
+}

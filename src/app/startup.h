@@ -1,0 +1,49 @@
+// File locations and the start-up steps shared by both executables.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/shell.h"
+#include "service/service.h"
+#include "store/store.h"
+
+// The running executable's file, whatever the current directory is.
+std::filesystem::path executable_path();
+
+// Moves budget_data.json to velmora_data.json and version.txt to
+// velmora_version.txt within base_dir, each only when the new name is free.
+// Failures are ignored.
+void _migrate_legacy_files(const std::filesystem::path& base_dir);
+
+// Creates Data/ and a version file holding APP_VERSION when there is none.
+// Never changes an existing one; failures are ignored.
+void write_version_file(const Store& store);
+
+// The process-wide parts, set up in the start-up order.
+class Application {
+ public:
+  // Steps up to the service thread: installation folder, legacy moves, store,
+  // service (not listening), empty category lists.
+  Application(int argc, char** argv);
+
+  // Starts the service thread: version file, then bind (retried for a few
+  // seconds while an old copy still holds the port) and serve. When it cannot
+  // bind, the reason goes to standard error and on_bind_failure runs.
+  void start_service(std::function<void()> on_bind_failure);
+
+  // The start-up load that sets the category lists from the stored config.
+  void initial_load();
+
+  Store& store() { return store_; }
+  Shell& shell() { return shell_; }
+  Service& service() { return service_; }
+
+ private:
+  Shell shell_;
+  Store store_;
+  Service service_;
+  std::thread service_thread_;
+};

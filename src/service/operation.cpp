@@ -1,0 +1,46 @@
+#include "service/operation.h"
+
+#include <stdexcept>
+
+const json::object& Body::object() const {
+  if (!value_.is_object()) throw std::invalid_argument("request body is not a JSON object");
+  return value_.get_object();
+}
+
+json::value Body::get(std::string_view key, json::value fallback) const {
+  const json::object& o = object();
+  auto it = o.find(key);
+  return it == o.end() ? fallback : it->value();
+}
+
+bool Body::has(std::string_view key) const { return object().contains(key); }
+
+namespace {
+Answer make(json::value v, int status, bool write) {
+  Answer a;
+  a.value = std::move(v);
+  a.status = status;
+  a.write = write;
+  return a;
+}
+}  // namespace
+
+Answer ok() { return make(json::object{{"ok", true}}, 200, true); }
+
+Answer ok_unchanged() { return make(json::object{{"ok", true}}, 200, false); }
+
+Answer refuse(std::string_view text, int status) {
+  return make(json::object{{"error", text}}, status, false);
+}
+
+Answer answer(json::value v) { return make(std::move(v), 200, false); }
+
+json::object& Operation::doc() {
+  if (!root_) root_ = store_.load_data();
+  return root_->as_object();
+}
+
+const json::value& Operation::document_to_write() {
+  if (!root_) root_ = store_.load_data();
+  return *root_;
+}

@@ -1,0 +1,55 @@
+#include "service/page.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+Answer index(Operation& op) {
+  fs::path page = op.store().data_folder() / "templates" / "index.html";
+  std::ifstream in(page, std::ios::binary);
+  if (!in) throw std::runtime_error("page not found: " + page.string());
+  std::ostringstream text;
+  text << in.rdbuf();
+  Answer a;
+  a.text = text.str();
+  a.content_type = "text/html; charset=utf-8";
+  return a;
+}
+
+std::optional<fs::path> static_file(const fs::path& static_dir, const std::string& url_path) {
+  if (url_path.empty() || url_path.find('\0') != std::string::npos) return std::nullopt;
+  std::error_code ec;
+  fs::path root = fs::canonical(static_dir, ec);
+  if (ec) return std::nullopt;
+  // Resolving links and ".." first, then requiring the root as a prefix, keeps
+  // every way out of the folder closed.
+  fs::path target = fs::canonical(root / fs::path(url_path).relative_path(), ec);
+  if (ec || !fs::is_regular_file(target, ec)) return std::nullopt;
+  auto r = root.begin();
+  auto t = target.begin();
+  for (; r != root.end(); ++r, ++t)
+    if (t == target.end() || *r != *t) return std::nullopt;
+  return target;
+}
+
+std::string content_type_for(const fs::path& file) {
+  static const std::map<std::string, std::string> types = {
+      {".html", "text/html; charset=utf-8"}, {".htm", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},   {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"}, {".json", "application/json"},
+      {".map", "application/json"},          {".svg", "image/svg+xml"},
+      {".png", "image/png"},                 {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},               {".gif", "image/gif"},
+      {".webp", "image/webp"},               {".ico", "image/vnd.microsoft.icon"},
+      {".woff", "font/woff"},                {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},                  {".otf", "font/otf"},
+      {".txt", "text/plain; charset=utf-8"}, {".wasm", "application/wasm"},
+  };
+  std::string ext = file.extension().string();
+  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  auto it = types.find(ext);
+  return it == types.end() ? "application/octet-stream" : it->second;
+}

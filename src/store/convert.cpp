@@ -1,0 +1,191 @@
+#include "store/convert.h"
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <sys/time.h>
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_digits(std::string_view s, std::size_t i) {
+  while (i < s.size() && is_digit(s[i])) ++i;
+  return i;
+}
+
+// Whether s is a plain decimal number: sign, digits with an optional fraction
+// (or a fraction alone), then an optional exponent.
+bool is_decimal_number(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  std::size_t int_end = skip_digits(s, i);
+  bool int_digits = int_end > i;
+  i = int_end;
+  bool frac_digits = false;
+  if (i < s.size() && s[i] == '.') {
+    std::size_t frac_end = skip_digits(s, i + 1);
+    frac_digits = frac_end > i + 1;
+    i = frac_end;
+  }
+  if (!int_digits && !frac_digits) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t exp_end = skip_digits(s, i);
+    if (exp_end == i) return false;
+    i = exp_end;
+  }
+  return i == s.size();
+}
+
+double text_amount(std::string_view raw) {
+  std::string_view s = trim_whitespace(raw);
+  if (!is_decimal_number(s)) return 0.0;
+  if (s[0] == '+') s.remove_prefix(1);  // from_chars takes no plus sign
+  double d = 0.0;
+  auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+  if (r.ec != std::errc() || !std::isfinite(d)) return 0.0;
+  return d;
+}
+
+std::tm local_tm(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::string format_tm(const std::tm& tm, const char* fmt) {
+  char buf[64];
+  std::size_t n = std::strftime(buf, sizeof buf, fmt, &tm);
+  return std::string(buf, n);
+}
+
+}  // namespace
+
+std::string_view trim_whitespace(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+double fval(const json::value& v) {
+  double d = 0.0;
+  switch (v.kind()) {
+    case json::kind::bool_: return v.get_bool() ? 1.0 : 0.0;
+    case json::kind::int64: d = static_cast<double>(v.get_int64()); break;
+    case json::kind::uint64: d = static_cast<double>(v.get_uint64()); break;
+    case json::kind::double_: d = v.get_double(); break;
+    case json::kind::string: return text_amount(v.get_string());
+    default: return 0.0;
+  }
+  return std::isfinite(d) ? d : 0.0;
+}
+
+std::int64_t to_whole(const json::value& v) {
+  switch (v.kind()) {
+    case json::kind::bool_: return v.get_bool() ? 1 : 0;
+    case json::kind::int64: return v.get_int64();
+    case json::kind::uint64:
+      if (v.get_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        throw ConversionError("whole number out of range");
+      return static_cast<std::int64_t>(v.get_uint64());
+    case json::kind::double_: {
+      double d = std::trunc(v.get_double());
+      // 2^63 itself does not fit; every smaller integral double does.
+      if (!std::isfinite(d) || d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        throw ConversionError("not a whole number");
+      return static_cast<std::int64_t>(d);
+    }
+    case json::kind::string: {
+      std::string_view s = trim_whitespace(v.get_string());
+      bool negative = false;
+      if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+      }
+      if (s.empty() || skip_digits(s, 0) != s.size()) throw ConversionError("not a whole number");
+      // Parse the magnitude unsigned so that the most negative value fits.
+      std::uint64_t mag = 0;
+      auto r = std::from_chars(s.data(), s.data() + s.size(), mag);
+      constexpr auto limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+      if (r.ec != std::errc() || mag > limit + (negative ? 1 : 0))
+        throw ConversionError("whole number out of range");
+      return negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
+    }
+    default: throw ConversionError("not a whole number");
+  }
+}
+
+bool counts_as_true(const json::value& v) {
+  switch (v.kind()) {
+    case json::kind::null: return false;
+    case json::kind::bool_: return v.get_bool();
+    case json::kind::int64: return v.get_int64() != 0;
+    case json::kind::uint64: return v.get_uint64() != 0;
+    case json::kind::double_: return v.get_double() != 0.0;
+    case json::kind::string: return !v.get_string().empty();
+    case json::kind::array: return !v.get_array().empty();
+    case json::kind::object: return !v.get_object().empty();
+  }
+  return false;
+}
+
+double round2(double x) {
+  if (!std::isfinite(x)) return x;
+  // to_chars with a precision rounds the exact binary value correctly.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, 2);
+  double out = 0.0;
+  std::from_chars(buf, r.ptr, out);
+  return out;
+}
+
+double floor0(double x) { return x > 0.0 ? x : 0.0; }
+
+std::string today_day_form() { return format_tm(local_tm(std::time(nullptr)), "%Y-%m-%d"); }
+
+std::string today_slash_form() { return format_tm(local_tm(std::time(nullptr)), "%d/%m/%Y"); }
+
+std::string now_timestamp_form() {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  std::string out = format_tm(local_tm(tv.tv_sec), "%Y-%m-%dT%H:%M:%S");
+  if (tv.tv_usec != 0) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(tv.tv_usec));
+    out += buf;
+  }
+  return out;
+}
+
+bool is_valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = 0;
+    std::uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+    else return false;
+    if (i + len > s.size()) return false;
+    for (int k = 1; k < len; ++k) {
+      auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}

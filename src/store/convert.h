@@ -1,0 +1,41 @@
+// Lenient conversions of request and stored values, rounding and date forms.
+#pragma once
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace json = boost::json;
+
+// Thrown where a value cannot be used; the request then ends with status 500.
+struct ConversionError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// An amount: numbers as they are, true 1.0, decimal texts their value, anything
+// else (and anything non-finite) 0.0. Never fails.
+double fval(const json::value& v);
+
+// A position, day, percentage or term: numbers cut toward zero, booleans 1/0,
+// texts of optionally signed digits. Throws ConversionError for everything else.
+std::int64_t to_whole(const json::value& v);
+
+// True unless false, null, zero, an empty text, an empty array or an empty object.
+bool counts_as_true(const json::value& v);
+
+// The exact value rounded to the nearest 0.01, exact ties to the even digit.
+double round2(double x);
+
+// The larger of 0.0 and x (a rounded -0.0 becomes 0.0).
+double floor0(double x);
+
+// Local dates and times, as stored.
+std::string today_day_form();    // %Y-%m-%d
+std::string today_slash_form();  // %d/%m/%Y
+std::string now_timestamp_form();  // %Y-%m-%dT%H:%M:%S[.ffffff]
+
+// Text helpers.
+bool is_valid_utf8(std::string_view s);
+std::string_view trim_whitespace(std::string_view s);

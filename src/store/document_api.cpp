@@ -1,0 +1,23 @@
+#include "store/document_api.h"
+
+#include "app/constants.h"
+
+Answer api_data(Operation& op) { return answer(std::move(op.doc())); }
+
+Answer api_meta(Operation& op) {
+  json::object& doc = op.doc();  // the load refreshes the category lists
+  Store& store = op.store();
+  return answer(json::object{
+      {"app_name", APP_NAME},
+      {"app_version", store.get_installed_version()},
+      {"currency", doc["currency"]},
+      {"joint_categories", store.joint_categories()},
+      {"personal_categories", store.personal_categories()},
+      {"savings_types", store.savings_types()},
+  });
+}
+
+Answer api_save(Operation& op) {
+  op.replace_document(op.body().raw());
+  return ok();
+}

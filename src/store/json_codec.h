@@ -1,0 +1,29 @@
+// The document's two text forms: the data file (indented, stored key order)
+// and the HTTP answers (compact, keys sorted). Both are pure ASCII.
+#pragma once
+
+#include <boost/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace json = boost::json;
+
+// Deep enough for any real document, shallow enough that hostile nesting is
+// refused by the parser instead of exhausting a thread's stack later.
+inline constexpr std::size_t MAX_JSON_DEPTH = 10000;
+
+// Parses UTF-8 JSON text; a repeated key keeps its first place and last value.
+// Gives nothing for invalid UTF-8, invalid JSON, trailing data or too deep nesting.
+std::optional<json::value> parse_json(std::string_view text);
+
+// The data file form: 2-space indent, ": " after keys, no line break at the end.
+std::string write_file_form(const json::value& v);
+
+// The answer form: compact, keys sorted by code point at every depth, one line feed after.
+std::string write_answer_form(const json::value& v);
+
+// A double as the file writes it: shortest round-trip digits, ".0" for integral
+// values, exponent form from 1e16 up and below 1e-4 (e.g. "1e+16", "1e-05").
+// Non-finite values are written as null (JSON has no form for them).
+void append_double(std::string& out, double d);

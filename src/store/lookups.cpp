@@ -1,0 +1,60 @@
+#include "store/lookups.h"
+
+#include "store/convert.h"
+
+const json::object DEFAULT_DATA = {
+    {"periods", json::object()},
+    {"current_period", nullptr},
+    {"setup_done", false},
+    {"user_name", ""},
+    {"currency", {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}}},
+    {"bill_reminders", json::array()},
+    {"goals", json::array()},
+    {"profiles", json::array()},
+    {"active_profile", 0},
+    {"mortgage", json::object()},
+    {"config",
+     {{"joint_categories", json::array()},
+      {"personal_categories", json::array()},
+      {"savings_types", json::array()}}},
+};
+
+json::object default_data() { return DEFAULT_DATA; }
+
+void add_missing_defaults(json::object& doc) {
+  for (const auto& kv : DEFAULT_DATA)
+    if (!doc.contains(kv.key())) doc.emplace(kv.key(), kv.value());
+}
+
+json::object* current_period(json::object& doc) {
+  auto name = doc.find("current_period");
+  if (name == doc.end() || !counts_as_true(name->value()) || !name->value().is_string()) return nullptr;
+  auto periods = doc.find("periods");
+  if (periods == doc.end()) return nullptr;
+  auto it = periods->value().as_object().find(name->value().get_string());
+  if (it == periods->value().as_object().end()) return nullptr;
+  return &it->value().as_object();
+}
+
+std::int64_t active_position(const json::object& doc) {
+  auto it = doc.find("active_profile");
+  return it == doc.end() ? 0 : to_whole(it->value());
+}
+
+Record get_active_profile(json::object& doc) {
+  std::int64_t pos = active_position(doc);
+  auto it = doc.find("profiles");
+  if (it == doc.end()) return Record::detached();
+  json::array& profiles = it->value().as_array();
+  if (pos < 0 || pos >= static_cast<std::int64_t>(profiles.size())) return Record::detached();
+  return Record(profiles[static_cast<std::size_t>(pos)].as_object());
+}
+
+Record get_slot(json::object& period, std::int64_t position) {
+  auto it = period.find("profiles");
+  if (it == period.end()) return Record::detached();
+  json::object& slots = it->value().as_object();
+  auto slot = slots.find(std::to_string(position));
+  if (slot == slots.end()) return Record::detached();
+  return Record(slot->value().as_object());
+}

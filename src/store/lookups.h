@@ -1,0 +1,52 @@
+// The default document and the lookups through which operations find their targets.
+#pragma once
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace json = boost::json;
+
+// The default DataDocument, top-level keys in their stored order. Never changed.
+extern const json::object DEFAULT_DATA;
+
+// A fresh copy of DEFAULT_DATA.
+json::object default_data();
+
+// Appends a fresh default for every top-level key the document lacks, in DEFAULT_DATA's order.
+void add_missing_defaults(json::object& doc);
+
+// A record found in the working document, or a detached empty record that is
+// not part of it: changes to a detached record are never stored.
+class Record {
+ public:
+  explicit Record(json::object& found) : target_(&found) {}
+  static Record detached() {
+    Record r;
+    r.owned_ = std::make_unique<json::object>();
+    r.target_ = r.owned_.get();
+    return r;
+  }
+  json::object& operator*() const { return *target_; }
+  json::object* operator->() const { return target_; }
+  bool is_detached() const { return owned_ != nullptr; }
+
+ private:
+  Record() = default;
+  json::object* target_ = nullptr;
+  std::unique_ptr<json::object> owned_;
+};
+
+// The Period named by the document's current_period, or nullptr when that name
+// does not count as true or is not a key of periods.
+json::object* current_period(json::object& doc);
+
+// The whole-number conversion of active_profile (0 when absent); throws when it fails.
+std::int64_t active_position(const json::object& doc);
+
+// The Profile at active_profile, or a detached record when out of range.
+Record get_active_profile(json::object& doc);
+
+// The period's slot under the decimal text of position, or a detached record.
+Record get_slot(json::object& period, std::int64_t position);

@@ -1,0 +1,163 @@
+#include "store/store.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "app/constants.h"
+#include "store/convert.h"
+#include "store/json_codec.h"
+#include "store/lookups.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Reads a whole file; false when it cannot be opened or read.
+bool read_file(const fs::path& p, std::string& out) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (true) {
+    if (got == out.size()) out.resize(out.size() + 65536);  // the file may have grown
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return true;
+}
+
+[[noreturn]] void throw_errno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void write_all(int fd, const std::string& data, const fs::path& p) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_errno("write " + p.string());
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The parsed document when the text is a usable document: an object whose config is an object.
+std::optional<json::object> usable_document(const std::string& text) {
+  auto parsed = parse_json(text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  json::object& doc = parsed->get_object();
+  auto it = doc.find("config");
+  if (it != doc.end() && !it->value().is_object()) return std::nullopt;
+  return std::move(doc);
+}
+
+}  // namespace
+
+Store::Store(fs::path base_dir) : base_dir_(std::move(base_dir)) {}
+
+bool Store::file_id(const fs::path& p, FileId& out) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0) return false;
+  out = FileId{st.st_dev, st.st_ino, st.st_size,
+               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  return true;
+}
+
+void Store::set_category_lists(json::value joint, json::value personal, json::value savings) {
+  joint_ = std::move(joint);
+  personal_ = std::move(personal);
+  savings_ = std::move(savings);
+}
+
+json::object Store::load_data() {
+  std::string text;
+  FileId before;
+  bool have_id = file_id(data_file(), before);
+  if (!have_id || !read_file(data_file(), text)) return default_data();
+  auto doc = usable_document(text);
+  if (!doc) return default_data();
+  add_missing_defaults(*doc);
+  const json::object& config = (*doc)["config"].get_object();
+  auto list = [&](const char* key) {
+    auto it = config.find(key);
+    return it == config.end() ? json::value(json::array()) : it->value();
+  };
+  set_category_lists(list("joint_categories"), list("personal_categories"), list("savings_types"));
+  known_good_ = before;
+  return std::move(*doc);
+}
+
+void Store::move_aside_if_unreadable() {
+  FileId now;
+  if (!file_id(data_file(), now) || now == known_good_) return;
+  std::string text;
+  if (fs::is_directory(data_file())) return;  // cannot be replaced anyway; the rename fails
+  if (read_file(data_file(), text) && usable_document(text)) return;
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  fs::path aside = data_file();
+  aside += std::string(".unreadable-") + stamp;
+  std::error_code ec;
+  if (!fs::exists(aside, ec)) fs::rename(data_file(), aside, ec);
+}
+
+void Store::save_data(const json::value& doc) {
+  std::string text = write_file_form(doc);
+  move_aside_if_unreadable();
+
+  fs::path tmp = data_file();
+  tmp += ".tmp-" + std::to_string(::getpid());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw_errno("create " + tmp.string());
+  try {
+    write_all(fd, text, tmp);
+    if (::fsync(fd) != 0) throw_errno("fsync " + tmp.string());
+    if (::close(fd) != 0) {
+      fd = -1;
+      throw_errno("close " + tmp.string());
+    }
+    fd = -1;
+    if (::rename(tmp.c_str(), data_file().c_str()) != 0) throw_errno("rename " + tmp.string());
+  } catch (...) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(tmp.c_str());
+    throw;
+  }
+  // Make the rename itself durable.
+  int dir = ::open(base_dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  file_id(data_file(), known_good_);
+}
+
+std::string Store::get_installed_version() const {
+  std::string text;
+  if (!read_file(version_file(), text) || !is_valid_utf8(text)) return APP_VERSION;
+  return std::string(trim_whitespace(text));
+}
