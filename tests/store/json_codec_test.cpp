@@ -7,33 +7,22 @@
 
 namespace {
 
-struct NumberCase {
-  const char* sent;
-  const char* written;
-};
-
-class NumberForm : public ::testing::TestWithParam<NumberCase> {};
-
-TEST_P(NumberForm, WritesShortestRoundTripWithFractionOrExponent) {
-  auto v = parse_json(GetParam().sent);
-  ASSERT_TRUE(v);
-  std::string out;
-  append_double(out, v->to_number<double>());
-  EXPECT_EQ(out, GetParam().written);
+TEST(FileForm, WritesDoublesInShortestRoundTripFormWithAFractionOrAnExponent) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"12.5", "12.5"}, {"12", "12.0"}, {"0", "0.0"}, {"-0.0", "-0.0"}, {"1e16", "1e+16"},
+      {"-1e16", "-1e+16"}, {"9999999999999998", "9999999999999998.0"}, {"1e15", "1000000000000000.0"},
+      {"0.00001", "1e-05"}, {"0.0001", "0.0001"}, {"0.00009999", "9.999e-05"},
+      {"0.30000000000000004", "0.30000000000000004"}, {"123456.789", "123456.789"},
+      {"-2.5e-7", "-2.5e-07"}, {"1.5e300", "1.5e+300"}, {"5e-324", "5e-324"},
+      {"1.7976931348623157e308", "1.7976931348623157e+308"}, {"1e400", "null"}};
+  for (const auto& [sent, written] : cases) {
+    auto v = parse_json(sent);
+    ASSERT_TRUE(v) << sent;
+    std::string out;
+    append_double(out, v->to_number<double>());
+    EXPECT_EQ(out, written) << sent;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Doubles, NumberForm,
-    ::testing::Values(NumberCase{"12.5", "12.5"}, NumberCase{"12", "12.0"}, NumberCase{"0", "0.0"},
-                      NumberCase{"-0.0", "-0.0"}, NumberCase{"1e16", "1e+16"},
-                      NumberCase{"-1e16", "-1e+16"}, NumberCase{"9999999999999998", "9999999999999998.0"},
-                      NumberCase{"1e15", "1000000000000000.0"}, NumberCase{"0.00001", "1e-05"},
-                      NumberCase{"0.0001", "0.0001"}, NumberCase{"0.00009999", "9.999e-05"},
-                      NumberCase{"0.30000000000000004", "0.30000000000000004"},
-                      NumberCase{"123456.789", "123456.789"}, NumberCase{"-2.5e-7", "-2.5e-07"},
-                      NumberCase{"1.5e300", "1.5e+300"}, NumberCase{"5e-324", "5e-324"},
-                      NumberCase{"1.7976931348623157e308", "1.7976931348623157e+308"},
-                      NumberCase{"1e400", "null"}));
 
 TEST(FileForm, LayoutIndentsTwoSpacesKeepsOrderAndWritesEmptiesInPlace) {
   auto v = J(R"({"b": 1, "a": [1, 2.0, {}, [], {"x": null}], "c": {"t": true, "f": false}})");
