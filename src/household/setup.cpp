@@ -1,0 +1,96 @@
+#include "household/setup.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "household/member.h"
+#include "store/convert.h"
+
+namespace {
+
+json::object default_currency() {
+  return {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}};
+}
+
+// The body's member key, which must be an object when present.
+json::object sub_object(const Body& body, std::string_view key) {
+  json::value v = body.get(key, json::object());
+  if (!v.is_object()) throw std::invalid_argument(std::string(key) + " is not an object");
+  return std::move(v.get_object());
+}
+
+// Whether the body holds key the way the settings update asks: an object has
+// it as a key, an array as an element, a text as a substring. Any other body
+// has no keys to ask about, and the request fails.
+bool mentions(const json::value& body, std::string_view key) {
+  switch (body.kind()) {
+    case json::kind::object:
+      return body.get_object().contains(key);
+    case json::kind::array:
+      for (const json::value& e : body.get_array())
+        if (e.is_string() && e.get_string() == key) return true;
+      return false;
+    case json::kind::string:
+      return std::string_view(body.get_string()).find(key) != std::string_view::npos;
+    default:
+      throw std::invalid_argument("settings body is not an object");
+  }
+}
+
+}  // namespace
+
+Answer api_setup(Operation& op) {
+  const Body& body = op.body();
+  json::object& doc = op.doc();
+  json::value user_name = body.get("user_name", "");
+  doc["user_name"] = user_name;
+  doc["currency"] = body.get("currency", default_currency());
+
+  json::object cards_debts = sub_object(body, "cards_debts");
+  json::object profile{
+      {"name", user_name},
+      {"accent", "#00c48c"},
+      {"global_wage", fval(body.get("wage", 0))},
+      {"global_core_expenses", body.get("core_expenses", json::array())},
+      {"investment_pots", json::array()},
+      {"personal_budget_categories", json::array()},
+      {"debts", member_or(cards_debts, "debts", json::array())},
+      {"cards", member_or(cards_debts, "cards", json::array())},
+  };
+  doc["profiles"] = json::array{std::move(profile)};
+
+  json::object categories = sub_object(body, "categories");
+  json::object& config = doc.at("config").as_object();
+  config["joint_categories"] = member_or(categories, "joint", json::array());
+  config["personal_categories"] = member_or(categories, "personal", json::array());
+  config["savings_types"] = member_or(categories, "savings", json::array());
+  op.store().set_category_lists(config["joint_categories"], config["personal_categories"],
+                                config["savings_types"]);
+
+  doc["active_profile"] = 0;
+  doc["setup_done"] = true;
+  return ok();
+}
+
+Answer api_update_config(Operation& op) {
+  const Body& body = op.body();
+  json::object& doc = op.doc();
+  Store& store = op.store();
+  std::array<json::value, 3> lists = {store.joint_categories(), store.personal_categories(),
+                                      store.savings_types()};
+  static constexpr std::array<std::string_view, 3> LIST_KEYS = {
+      "joint_categories", "personal_categories", "savings_types"};
+
+  bool lists_given = false;
+  for (std::size_t i = 0; i < LIST_KEYS.size(); ++i) {
+    if (!mentions(body.raw(), LIST_KEYS[i])) continue;
+    json::value value = body.get(LIST_KEYS[i], nullptr);
+    doc.at("config").as_object()[LIST_KEYS[i]] = value;
+    lists[i] = std::move(value);
+    lists_given = true;
+  }
+  if (lists_given) store.set_category_lists(lists[0], lists[1], lists[2]);
+
+  if (mentions(body.raw(), "user_name")) doc["user_name"] = body.get("user_name", nullptr);
+  return ok();
+}
