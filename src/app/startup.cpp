@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 
 #include "app/constants.h"
 
@@ -40,7 +40,9 @@ void write_version_file(const Store& store) {
   ::close(fd);
 }
 
-static fs::path base_dir_of(const fs::path& exe) { return exe.parent_path(); }
+static fs::path base_dir_of(const fs::path& exe) {
+  return exe.parent_path();
+}
 
 Application::Application(int argc, char** argv)
     : shell_{executable_path(), std::vector<std::string>(argv, argv + argc), nullptr},

@@ -13,7 +13,9 @@ json::value Body::get(std::string_view key, json::value fallback) const {
   return it == o.end() ? fallback : it->value();
 }
 
-bool Body::has(std::string_view key) const { return object().contains(key); }
+bool Body::has(std::string_view key) const {
+  return object().contains(key);
+}
 
 namespace {
 Answer make(json::value v, int status, bool write) {
@@ -25,15 +27,21 @@ Answer make(json::value v, int status, bool write) {
 }
 }  // namespace
 
-Answer ok() { return make(json::object{{"ok", true}}, 200, true); }
+Answer ok() {
+  return make(json::object{{"ok", true}}, 200, true);
+}
 
-Answer ok_unchanged() { return make(json::object{{"ok", true}}, 200, false); }
+Answer ok_unchanged() {
+  return make(json::object{{"ok", true}}, 200, false);
+}
 
 Answer refuse(std::string_view text, int status) {
   return make(json::object{{"error", text}}, status, false);
 }
 
-Answer answer(json::value v) { return make(std::move(v), 200, false); }
+Answer answer(json::value v) {
+  return make(std::move(v), 200, false);
+}
 
 json::object& Operation::doc() {
   if (!root_) root_ = store_.load_data();

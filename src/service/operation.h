@@ -52,7 +52,8 @@ Answer answer(json::value v);
 // the store's lock for the whole call and the document is loaded on first use.
 class Operation {
  public:
-  Operation(Store& store, Shell* shell, Body body) : store_(store), shell_(shell), body_(std::move(body)) {}
+  Operation(Store& store, Shell* shell, Body body)
+      : store_(store), shell_(shell), body_(std::move(body)) {}
 
   const Body& body() const { return body_; }
   Store& store() { return store_; }

@@ -10,8 +10,8 @@
 #include <condition_variable>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "service/page.h"
@@ -49,21 +49,28 @@ class ThreadPerConnection : public httplib::TaskQueue {
 
 const char* reason_phrase(int status) {
   switch (status) {
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 415: return "Unsupported Media Type";
-    case 500: return "Internal Server Error";
-    default: return "Error";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 415:
+      return "Unsupported Media Type";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Error";
   }
 }
 
 void error_page(httplib::Response& res, int status) {
   std::string title = std::to_string(status) + " " + reason_phrase(status);
   res.status = status;
-  res.set_content("<!doctype html>\n<html lang=\"en\"><head><title>" + title + "</title></head><body><h1>" +
-                      title + "</h1></body></html>\n",
+  res.set_content("<!doctype html>\n<html lang=\"en\"><head><title>" + title +
+                      "</title></head><body><h1>" + title + "</h1></body></html>\n",
                   "text/html; charset=utf-8");
 }
 
@@ -71,7 +78,8 @@ void error_page(httplib::Response& res, int status) {
 bool declared_json(const std::string& content_type) {
   std::string type = content_type.substr(0, content_type.find(';'));
   type = std::string(trim_whitespace(type));
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return type == "application/json" ||
          (type.starts_with("application/") && type.ends_with("+json"));
 }
@@ -111,8 +119,10 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
         std::ifstream in(*file, std::ios::binary);
         std::ostringstream buf;
         buf << in.rdbuf();
-        if (in) res.set_content(buf.str(), content_type_for(*file));
-        else error_page(res, 404);
+        if (in)
+          res.set_content(buf.str(), content_type_for(*file));
+        else
+          error_page(res, 404);
       } else {
         error_page(res, req.method == "GET" || req.method == "HEAD" ? 404 : 405);
       }
@@ -147,8 +157,10 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
         if (a.write && route->doc == DocUse::Changes) store_.save_data(op.document_to_write());
       }
       res.status = a.status;
-      if (a.content_type.empty()) res.set_content(write_answer_form(a.value), "application/json");
-      else res.set_content(a.text, a.content_type.c_str());
+      if (a.content_type.empty())
+        res.set_content(write_answer_form(a.value), "application/json");
+      else
+        res.set_content(a.text, a.content_type.c_str());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Error on %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
       error_page(res, 500);
@@ -165,13 +177,14 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
 
   // Failures the dispatcher did not catch still get the generic page, never
   // their message in a header.
-  svr.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
-    std::fprintf(stderr, "Error on %s %s\n", req.method.c_str(), req.path.c_str());
-    error_page(res, 500);
-  });
+  svr.set_exception_handler(
+      [](const httplib::Request& req, httplib::Response& res, std::exception_ptr) {
+        std::fprintf(stderr, "Error on %s %s\n", req.method.c_str(), req.path.c_str());
+        error_page(res, 500);
+      });
   // Errors the library itself answers (a malformed request, say) get the same page.
-  svr.set_error_handler(httplib::Server::HandlerWithResponse(
-      [](const httplib::Request&, httplib::Response& res) {
+  svr.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         error_page(res, res.status);
         return httplib::Server::HandlerResponse::Handled;
@@ -193,10 +206,15 @@ bool Service::bind(int port, std::string& error) {
   // The library listens with a backlog of 5; a burst of connections would then
   // wait for SYN retries. Listening again raises the backlog.
   if (ok && listen_socket_ >= 0) ::listen(listen_socket_, SOMAXCONN);
-  if (!ok) error = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (is another copy running?)";
+  if (!ok)
+    error = "cannot listen on 127.0.0.1:" + std::to_string(port) + " (is another copy running?)";
   return ok;
 }
 
-void Service::run() { server_->listen_after_bind(); }
+void Service::run() {
+  server_->listen_after_bind();
+}
 
-void Service::stop() { server_->stop(); }
+void Service::stop() {
+  server_->stop();
+}

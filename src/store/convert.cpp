@@ -1,16 +1,21 @@
 #include "store/convert.h"
 
+#include <sys/time.h>
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <limits>
-#include <sys/time.h>
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t skip_digits(std::string_view s, std::size_t i) {
   while (i < s.size() && is_digit(s[i])) ++i;
@@ -75,20 +80,31 @@ std::string_view trim_whitespace(std::string_view s) {
 double fval(const json::value& v) {
   double d = 0.0;
   switch (v.kind()) {
-    case json::kind::bool_: return v.get_bool() ? 1.0 : 0.0;
-    case json::kind::int64: d = static_cast<double>(v.get_int64()); break;
-    case json::kind::uint64: d = static_cast<double>(v.get_uint64()); break;
-    case json::kind::double_: d = v.get_double(); break;
-    case json::kind::string: return text_amount(v.get_string());
-    default: return 0.0;
+    case json::kind::bool_:
+      return v.get_bool() ? 1.0 : 0.0;
+    case json::kind::int64:
+      d = static_cast<double>(v.get_int64());
+      break;
+    case json::kind::uint64:
+      d = static_cast<double>(v.get_uint64());
+      break;
+    case json::kind::double_:
+      d = v.get_double();
+      break;
+    case json::kind::string:
+      return text_amount(v.get_string());
+    default:
+      return 0.0;
   }
   return std::isfinite(d) ? d : 0.0;
 }
 
 std::int64_t to_whole(const json::value& v) {
   switch (v.kind()) {
-    case json::kind::bool_: return v.get_bool() ? 1 : 0;
-    case json::kind::int64: return v.get_int64();
+    case json::kind::bool_:
+      return v.get_bool() ? 1 : 0;
+    case json::kind::int64:
+      return v.get_int64();
     case json::kind::uint64:
       if (v.get_uint64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         throw ConversionError("whole number out of range");
@@ -116,20 +132,29 @@ std::int64_t to_whole(const json::value& v) {
         throw ConversionError("whole number out of range");
       return negative ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
     }
-    default: throw ConversionError("not a whole number");
+    default:
+      throw ConversionError("not a whole number");
   }
 }
 
 bool counts_as_true(const json::value& v) {
   switch (v.kind()) {
-    case json::kind::null: return false;
-    case json::kind::bool_: return v.get_bool();
-    case json::kind::int64: return v.get_int64() != 0;
-    case json::kind::uint64: return v.get_uint64() != 0;
-    case json::kind::double_: return v.get_double() != 0.0;
-    case json::kind::string: return !v.get_string().empty();
-    case json::kind::array: return !v.get_array().empty();
-    case json::kind::object: return !v.get_object().empty();
+    case json::kind::null:
+      return false;
+    case json::kind::bool_:
+      return v.get_bool();
+    case json::kind::int64:
+      return v.get_int64() != 0;
+    case json::kind::uint64:
+      return v.get_uint64() != 0;
+    case json::kind::double_:
+      return v.get_double() != 0.0;
+    case json::kind::string:
+      return !v.get_string().empty();
+    case json::kind::array:
+      return !v.get_array().empty();
+    case json::kind::object:
+      return !v.get_object().empty();
   }
   return false;
 }
@@ -144,11 +169,17 @@ double round2(double x) {
   return out;
 }
 
-double floor0(double x) { return x > 0.0 ? x : 0.0; }
+double floor0(double x) {
+  return x > 0.0 ? x : 0.0;
+}
 
-std::string today_day_form() { return format_tm(local_tm(std::time(nullptr)), "%Y-%m-%d"); }
+std::string today_day_form() {
+  return format_tm(local_tm(std::time(nullptr)), "%Y-%m-%d");
+}
 
-std::string today_slash_form() { return format_tm(local_tm(std::time(nullptr)), "%d/%m/%Y"); }
+std::string today_slash_form() {
+  return format_tm(local_tm(std::time(nullptr)), "%d/%m/%Y");
+}
 
 std::string now_timestamp_form() {
   timeval tv{};
@@ -172,10 +203,14 @@ bool is_valid_utf8(std::string_view s) {
     }
     int len = 0;
     std::uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-    else return false;
+    if (c >= 0xC2 && c <= 0xDF)
+      len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF)
+      len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4)
+      len = 4, cp = c & 0x07;
+    else
+      return false;
     if (i + len > s.size()) return false;
     for (int k = 1; k < len; ++k) {
       auto b = static_cast<unsigned char>(s[i + k]);

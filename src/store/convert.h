@@ -32,8 +32,8 @@ double round2(double x);
 double floor0(double x);
 
 // Local dates and times, as stored.
-std::string today_day_form();    // %Y-%m-%d
-std::string today_slash_form();  // %d/%m/%Y
+std::string today_day_form();      // %Y-%m-%d
+std::string today_slash_form();    // %d/%m/%Y
 std::string now_timestamp_form();  // %Y-%m-%dT%H:%M:%S[.ffffff]
 
 // Text helpers.

@@ -2,7 +2,9 @@
 
 #include "app/constants.h"
 
-Answer api_data(Operation& op) { return answer(std::move(op.doc())); }
+Answer api_data(Operation& op) {
+  return answer(std::move(op.doc()));
+}
 
 Answer api_meta(Operation& op) {
   json::object& doc = op.doc();  // the load refreshes the category lists

@@ -19,7 +19,9 @@ const json::object DEFAULT_DATA = {
       {"savings_types", json::array()}}},
 };
 
-json::object default_data() { return DEFAULT_DATA; }
+json::object default_data() {
+  return DEFAULT_DATA;
+}
 
 void add_missing_defaults(json::object& doc) {
   for (const auto& kv : DEFAULT_DATA)
@@ -28,7 +30,8 @@ void add_missing_defaults(json::object& doc) {
 
 json::object* current_period(json::object& doc) {
   auto name = doc.find("current_period");
-  if (name == doc.end() || !counts_as_true(name->value()) || !name->value().is_string()) return nullptr;
+  if (name == doc.end() || !counts_as_true(name->value()) || !name->value().is_string())
+    return nullptr;
   auto periods = doc.find("periods");
   if (periods == doc.end()) return nullptr;
   auto it = periods->value().as_object().find(name->value().get_string());

@@ -3,11 +3,12 @@
 // lists and the installed version.
 #pragma once
 
+#include <sys/types.h>
+
 #include <boost/json.hpp>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <sys/types.h>
 
 namespace json = boost::json;
 

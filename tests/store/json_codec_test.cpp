@@ -1,20 +1,33 @@
+#include "store/json_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "store/json_codec.h"
 #include "support/test_service.h"
 
 namespace {
 
 TEST(FileForm, WritesDoublesInShortestRoundTripFormWithAFractionOrAnExponent) {
   const std::pair<const char*, const char*> cases[] = {
-      {"12.5", "12.5"}, {"12", "12.0"}, {"0", "0.0"}, {"-0.0", "-0.0"}, {"1e16", "1e+16"},
-      {"-1e16", "-1e+16"}, {"9999999999999998", "9999999999999998.0"}, {"1e15", "1000000000000000.0"},
-      {"0.00001", "1e-05"}, {"0.0001", "0.0001"}, {"0.00009999", "9.999e-05"},
-      {"0.30000000000000004", "0.30000000000000004"}, {"123456.789", "123456.789"},
-      {"-2.5e-7", "-2.5e-07"}, {"1.5e300", "1.5e+300"}, {"5e-324", "5e-324"},
-      {"1.7976931348623157e308", "1.7976931348623157e+308"}, {"1e400", "null"}};
+      {"12.5", "12.5"},
+      {"12", "12.0"},
+      {"0", "0.0"},
+      {"-0.0", "-0.0"},
+      {"1e16", "1e+16"},
+      {"-1e16", "-1e+16"},
+      {"9999999999999998", "9999999999999998.0"},
+      {"1e15", "1000000000000000.0"},
+      {"0.00001", "1e-05"},
+      {"0.0001", "0.0001"},
+      {"0.00009999", "9.999e-05"},
+      {"0.30000000000000004", "0.30000000000000004"},
+      {"123456.789", "123456.789"},
+      {"-2.5e-7", "-2.5e-07"},
+      {"1.5e300", "1.5e+300"},
+      {"5e-324", "5e-324"},
+      {"1.7976931348623157e308", "1.7976931348623157e+308"},
+      {"1e400", "null"}};
   for (const auto& [sent, written] : cases) {
     auto v = parse_json(sent);
     ASSERT_TRUE(v) << sent;
@@ -26,9 +39,10 @@ TEST(FileForm, WritesDoublesInShortestRoundTripFormWithAFractionOrAnExponent) {
 
 TEST(FileForm, LayoutIndentsTwoSpacesKeepsOrderAndWritesEmptiesInPlace) {
   auto v = J(R"({"b": 1, "a": [1, 2.0, {}, [], {"x": null}], "c": {"t": true, "f": false}})");
-  EXPECT_EQ(write_file_form(v),
-            "{\n  \"b\": 1,\n  \"a\": [\n    1,\n    2.0,\n    {},\n    [],\n    {\n      \"x\": null\n"
-            "    }\n  ],\n  \"c\": {\n    \"t\": true,\n    \"f\": false\n  }\n}");
+  EXPECT_EQ(
+      write_file_form(v),
+      "{\n  \"b\": 1,\n  \"a\": [\n    1,\n    2.0,\n    {},\n    [],\n    {\n      \"x\": null\n"
+      "    }\n  ],\n  \"c\": {\n    \"t\": true,\n    \"f\": false\n  }\n}");
 }
 
 TEST(FileForm, EscapesEverythingOutsidePrintableAscii) {
@@ -49,9 +63,12 @@ TEST(FileForm, EscapesEverythingOutsidePrintableAscii) {
 }
 
 TEST(AnswerForm, CompactWithKeysSortedByCodePointAtEveryDepth) {
-  auto v = J("{\"b\": {\"z\": 1, \"\xF0\x9F\x98\x80\": 2, \"\xEF\xBF\xBF\": 3, \"a\": [{\"y\": 1, \"x\": 2}]}, \"a\": 0.5}");
-  EXPECT_EQ(write_answer_form(v),
-            "{\"a\":0.5,\"b\":{\"a\":[{\"x\":2,\"y\":1}],\"z\":1,\"\\uffff\":3,\"\\ud83d\\ude00\":2}}\n");
+  auto v =
+      J("{\"b\": {\"z\": 1, \"\xF0\x9F\x98\x80\": 2, \"\xEF\xBF\xBF\": 3, \"a\": [{\"y\": 1, "
+        "\"x\": 2}]}, \"a\": 0.5}");
+  EXPECT_EQ(
+      write_answer_form(v),
+      "{\"a\":0.5,\"b\":{\"a\":[{\"x\":2,\"y\":1}],\"z\":1,\"\\uffff\":3,\"\\ud83d\\ude00\":2}}\n");
 }
 
 TEST(Parse, RepeatedKeyKeepsFirstPlaceAndLastValue) {

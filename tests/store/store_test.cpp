@@ -12,11 +12,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-json::object default_doc() { return DEFAULT_DATA; }
+json::object default_doc() {
+  return DEFAULT_DATA;
+}
 
 json::object with_config(json::value joint, json::value personal, json::value savings) {
   json::object d = default_doc();
-  d["config"] = {{"joint_categories", joint}, {"personal_categories", personal}, {"savings_types", savings}};
+  d["config"] = {
+      {"joint_categories", joint}, {"personal_categories", personal}, {"savings_types", savings}};
   return d;
 }
 
@@ -52,7 +55,8 @@ TEST(Store, MissingTopLevelKeysGetFreshDefaultsAfterTheStoredOnes) {
   add_missing_defaults(merged);
   EXPECT_EQ(s.get("/api/data").body, write_answer_form(merged));
   ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "A"})")).status, 200);
-  merged["goals"].as_array().push_back(J(R"({"name": "A", "target": 0.0, "current": 0.0, "deadline": ""})"));
+  merged["goals"].as_array().push_back(
+      J(R"({"name": "A", "target": 0.0, "current": 0.0, "deadline": ""})"));
   EXPECT_EQ(*s.raw(), write_file_form(merged));
   // The goal went into that document only: a later default document has none.
   fs::remove(s.data_file());
@@ -71,9 +75,19 @@ TEST(Store, EveryGoodLoadReplacesTheListsWithTheStoredValues) {
 
 TEST(Store, UnusableFilesLoadAsDefaultsKeepTheListsAndAreNotTouchedByLoads) {
   TestService s;
-  const std::string bad_files[] = {"[1, 2]", "null", "5", "\"text\"", "", "{", "{\"a\": 1,}", "{\"a\": 1} {}",
-                                   "{\"config\": null}", "{\"config\": []}", "{\"config\": \"c\"}",
-                                   "{\"user_name\": \"X\xff\xfe\"}", std::string(200000, '[')};
+  const std::string bad_files[] = {"[1, 2]",
+                                   "null",
+                                   "5",
+                                   "\"text\"",
+                                   "",
+                                   "{",
+                                   "{\"a\": 1,}",
+                                   "{\"a\": 1} {}",
+                                   "{\"config\": null}",
+                                   "{\"config\": []}",
+                                   "{\"config\": \"c\"}",
+                                   "{\"user_name\": \"X\xff\xfe\"}",
+                                   std::string(200000, '[')};
   for (const std::string& bad : bad_files) {
     json::object good = with_config(J(R"(["J1"])"), J(R"(["P1"])"), J(R"(["S1"])"));
     good["currency"] = J(R"({"code": "EUR"})");
@@ -91,7 +105,8 @@ TEST(Store, UnusableFilesLoadAsDefaultsKeepTheListsAndAreNotTouchedByLoads) {
 std::vector<fs::path> set_aside_files(const fs::path& folder) {
   std::vector<fs::path> found;
   for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().starts_with("velmora_data.json.unreadable-")) found.push_back(e.path());
+    if (e.path().filename().string().starts_with("velmora_data.json.unreadable-"))
+      found.push_back(e.path());
   return found;
 }
 
@@ -129,7 +144,12 @@ TEST(Store, SaveWritesAnyJsonValueAsGivenAndLeavesTheListsAlone) {
   const char* bodies[] = {
       R"({"zeta": 5, "alpha": 5.0, "periods": {"b": {}, "a": [1, 2.5, null]}, "big": 9007199254740993,
           "tiny": 1e-05, "huge": 1e16, "config": {"joint_categories": ["B"]}})",
-      R"([1, "x", 2.0])", "null", "\"text \\u2192\"", "7", "true", "{}"};
+      R"([1, "x", 2.0])",
+      "null",
+      "\"text \\u2192\"",
+      "7",
+      "true",
+      "{}"};
   for (const char* body : bodies) {
     ASSERT_EQ(s.post("/api/save", body).body, "{\"ok\":true}\n") << body;
     EXPECT_EQ(*s.raw(), write_file_form(J(body))) << body;
@@ -142,8 +162,9 @@ TEST(Store, InstalledVersionIsTheTrimmedVersionFileElseTheBuiltInOne) {
   TestService s;
   fs::path version = s.folder() / "Data" / "velmora_version.txt";
   const std::pair<std::optional<std::string>, std::string> cases[] = {
-      {"v1.8.0\n", "v1.8.0"}, {"", ""}, {" \t v2.0.0 \r\n\n", "v2.0.0"},
-      {"v3 \xC3\xA9\n", "v3 \xC3\xA9"}, {"\xff\xfev9", "v1.7.1W"}, {std::nullopt, "v1.7.1W"}};
+      {"v1.8.0\n", "v1.8.0"},          {"", ""},
+      {" \t v2.0.0 \r\n\n", "v2.0.0"}, {"v3 \xC3\xA9\n", "v3 \xC3\xA9"},
+      {"\xff\xfev9", "v1.7.1W"},       {std::nullopt, "v1.7.1W"}};
   for (const auto& [content, want] : cases) {
     fs::remove(version);
     if (content) std::ofstream(version, std::ios::binary) << *content;
@@ -157,15 +178,20 @@ TEST(Store, MetaAnswersNameVersionCurrencyAndLists) {
   json::object d = with_config(J(R"(["Bills"])"), J(R"(["Fun"])"), J(R"(["Rainy"])"));
   d["currency"] = J("{\"symbol\": \"\xE2\x82\xAC\"}");
   s.write_doc(d);
-  EXPECT_EQ(s.get("/api/meta").body,
-            "{\"app_name\":\"Velmora\",\"app_version\":\"v1.7.1W\",\"currency\":{\"symbol\":\"\\u20ac\"},"
-            "\"joint_categories\":[\"Bills\"],\"personal_categories\":[\"Fun\"],\"savings_types\":[\"Rainy\"]}\n");
+  EXPECT_EQ(
+      s.get("/api/meta").body,
+      "{\"app_name\":\"Velmora\",\"app_version\":\"v1.7.1W\",\"currency\":{\"symbol\":\"\\u20ac\"},"
+      "\"joint_categories\":[\"Bills\"],\"personal_categories\":[\"Fun\"],\"savings_types\":["
+      "\"Rainy\"]}\n");
 }
 
 // Lookups, on documents built in memory.
 TEST(Lookups, CurrentPeriodNeedsANameThatCountsAsTrueAndIsAKey) {
-  for (const char* cur : {"null", "\"\"", "false", "0", "[]", "{}", "\"Gone\"", "\"p\"", "\" P\""}) {
-    json::object d = J(std::string(R"({"periods": {"P": {"name": "P"}}, "current_period": )") + cur + "}").as_object();
+  for (const char* cur :
+       {"null", "\"\"", "false", "0", "[]", "{}", "\"Gone\"", "\"p\"", "\" P\""}) {
+    json::object d =
+        J(std::string(R"({"periods": {"P": {"name": "P"}}, "current_period": )") + cur + "}")
+            .as_object();
     EXPECT_EQ(current_period(d), nullptr) << cur;
   }
   json::object d = J(R"({"periods": {"P": {"name": "P"}}, "current_period": "P"})").as_object();
@@ -174,11 +200,14 @@ TEST(Lookups, CurrentPeriodNeedsANameThatCountsAsTrueAndIsAKey) {
 }
 
 TEST(Lookups, ActiveProfileOutOfRangeIsADetachedRecord) {
-  const std::pair<const char*, int> cases[] = {{"1", 1}, {"\"1\"", 1}, {"1.9", 1}, {"true", 1}, {"0", 0},
-                                               {"-0.5", 0}, {"2", -1}, {"-1", -1}, {"\"-1\"", -1}};
+  const std::pair<const char*, int> cases[] = {{"1", 1},    {"\"1\"", 1}, {"1.9", 1},
+                                               {"true", 1}, {"0", 0},     {"-0.5", 0},
+                                               {"2", -1},   {"-1", -1},   {"\"-1\"", -1}};
   for (const auto& [active, pos] : cases) {
-    json::object d = J(std::string(R"({"profiles": [{"name": "X"}, {"name": "Y"}], "active_profile": )") + active +
-                       "}").as_object();
+    json::object d =
+        J(std::string(R"({"profiles": [{"name": "X"}, {"name": "Y"}], "active_profile": )") +
+          active + "}")
+            .as_object();
     Record p = get_active_profile(d);
     EXPECT_EQ(p.is_detached(), pos < 0) << active;
     if (pos >= 0) {
@@ -192,7 +221,8 @@ TEST(Lookups, ActiveProfileOutOfRangeIsADetachedRecord) {
 }
 
 TEST(Lookups, SlotIsFoundUnderTheDecimalTextOfThePosition) {
-  json::object period = J(R"({"profiles": {"0": {"wage": 1}, "-1": {"wage": 2}, "01": {"wage": 3}}})").as_object();
+  json::object period =
+      J(R"({"profiles": {"0": {"wage": 1}, "-1": {"wage": 2}, "01": {"wage": 3}}})").as_object();
   EXPECT_EQ(get_slot(period, 0)->at("wage"), 1);
   EXPECT_EQ(get_slot(period, -1)->at("wage"), 2);
   EXPECT_TRUE(get_slot(period, 1).is_detached());

@@ -46,8 +46,9 @@ TestService::~TestService() {
   fs::remove_all(folder_, ec);
 }
 
-Reply TestService::request(const std::string& method, const std::string& path, const std::string& body,
-                           const std::string& content_type, const httplib::Headers& extra) {
+Reply TestService::request(const std::string& method, const std::string& path,
+                           const std::string& body, const std::string& content_type,
+                           const httplib::Headers& extra) {
   httplib::Client cli("127.0.0.1", service_->port());
   cli.set_read_timeout(30, 0);
   httplib::Headers headers = {{"Host", "127.0.0.1:" + std::to_string(service_->port())}};
@@ -65,15 +66,19 @@ Reply TestService::request(const std::string& method, const std::string& path, c
     return cli.Delete(path, headers, body, content_type);
   }();
   if (!r) {
-    ADD_FAILURE() << method << " " << path << ": no answer (" << httplib::to_string(r.error()) << ")";
+    ADD_FAILURE() << method << " " << path << ": no answer (" << httplib::to_string(r.error())
+                  << ")";
     return {};
   }
   return Reply{r->status, r->body, r->get_header_value("Content-Type")};
 }
 
-Reply TestService::get(const std::string& path) { return request("GET", path, "", ""); }
+Reply TestService::get(const std::string& path) {
+  return request("GET", path, "", "");
+}
 
-Reply TestService::post(const std::string& path, const std::string& body, const std::string& content_type) {
+Reply TestService::post(const std::string& path, const std::string& body,
+                        const std::string& content_type) {
   return request("POST", path, body, content_type);
 }
 
@@ -86,7 +91,9 @@ void TestService::write_raw(const std::string& bytes) {
   out << bytes;
 }
 
-void TestService::write_doc(const json::value& doc) { write_raw(write_file_form(doc)); }
+void TestService::write_doc(const json::value& doc) {
+  write_raw(write_file_form(doc));
+}
 
 std::optional<std::string> TestService::raw() const {
   std::ifstream in(data_file(), std::ios::binary);

@@ -32,6 +32,7 @@ class TestService {
   std::filesystem::path data_file() const { return folder_ / "velmora_data.json"; }
   Store& store() { return *store_; }
   Shell& shell() { return shell_; }
+  int port() const { return service_->port(); }
 
   // Requests with the Host header of this service.
   Reply get(const std::string& path);

@@ -1,0 +1,49 @@
+// A real velmora-server (or another executable) copied into a temporary
+// installation folder and started there, listening on 127.0.0.1:5050.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class RunningCopy {
+ public:
+  // Copies executable (and the built Data/ when with_data) into a new folder;
+  // prepare may lay out files there before the start.
+  explicit RunningCopy(const std::string& executable = VELMORA_SERVER_BIN, bool with_data = false,
+                       const std::function<void(const std::filesystem::path&)>& prepare = {});
+  ~RunningCopy();
+
+  // Starts the copy (in its own process group) with cwd as current directory.
+  void start(const std::filesystem::path& cwd = std::filesystem::temp_directory_path(),
+             const std::vector<std::string>& extra_env = {});
+  bool wait_listening(double seconds = 20.0) const;
+  // Waits for the process to end; its exit status, or -1 when it did not end in time.
+  int wait_exit(double seconds);
+  void kill_group(int sig);
+
+  pid_t pid() const { return pid_; }
+  const std::filesystem::path& folder() const { return folder_; }
+  std::filesystem::path binary() const { return binary_; }
+  std::string output() const;  // what it wrote to standard output and error
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path binary_;
+  pid_t pid_ = -1;
+};
+
+// Whether something accepts connections on 127.0.0.1:5050.
+bool port_5050_open();
+
+// One HTTP request to 127.0.0.1:5050; status 0 when nothing answered.
+struct PortReply {
+  int status = 0;
+  std::string body;
+};
+PortReply request_5050(const std::string& method, const std::string& path,
+                       const std::string& body = "",
+                       const std::string& content_type = "application/json");
