@@ -27,6 +27,8 @@ const std::vector<Route>& route_table() {
       {"POST", "/api/profile/edit", api_edit_profile, B::Lenient, D::Changes},
       {"POST", "/api/profile/delete", api_delete_profile, B::Lenient, D::Changes},
       {"POST", "/api/goal/add", api_add_goal, B::Json, D::Changes},
+      {"POST", "/api/set_title", api_set_title, B::Lenient, D::None},
+      {"POST", "/api/restart", api_restart, B::None, D::None},
       {"POST", "/api/heartbeat", api_heartbeat, B::None, D::None},
   };
   return table;

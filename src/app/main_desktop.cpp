@@ -1,0 +1,47 @@
+// velmora: the local service and the desktop window, until the window closes.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "app/constants.h"
+#include "app/startup.h"
+#include "app/window.h"
+#include "app/window_api.h"
+
+int main(int argc, char** argv) {
+  signal(SIGPIPE, SIG_IGN);
+  // Checked before anything starts: without a display there is no window to
+  // open, and a service nobody sees would only hold the port.
+  g_set_prgname("velmora");  // the window class that the menu entry names
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr,
+                 "velmora: cannot open a display, so there is no window to show.\n"
+                 "Run it inside a desktop session (or under xvfb-run), or start velmora-server\n"
+                 "and open http://127.0.0.1:%d/ in a browser.\n",
+                 PORT);
+    return 1;
+  }
+
+  Application app(argc, argv);
+  WindowAPI bridge;
+  app.shell().window = &bridge;
+  // A port that stays taken ends only the service thread; the window still opens.
+  app.start_service(nullptr);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  app.initial_load();
+
+  DesktopWindow window("http://127.0.0.1:" + std::to_string(PORT) + "/", APP_NAME, bridge);
+  bridge.set_window(&window);
+  window.run();
+
+  // The window is closed. Holding the lock means no operation is between its
+  // load and its save; the service's threads are not waited for.
+  app.store().lock().lock();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
