@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -48,6 +49,11 @@ Application::Application(int argc, char** argv)
     : shell_{executable_path(), std::vector<std::string>(argv, argv + argc), nullptr},
       store_(base_dir_of(shell_.executable)),
       service_(store_, &shell_) {
+  // Every request runs on a thread of its own and may build a document-sized
+  // tree: large blocks go straight back to the system when freed, and threads
+  // share a couple of heaps instead of each keeping its own.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_ARENA_MAX, 2);
   _migrate_legacy_files(store_.base_dir());
   std::lock_guard<std::mutex> hold(store_.lock());
   store_.set_category_lists(json::array(), json::array(), json::array());
@@ -74,5 +80,7 @@ void Application::start_service(std::function<void()> on_bind_failure) {
 
 void Application::initial_load() {
   std::lock_guard<std::mutex> hold(store_.lock());
-  store_.load_data();
+  // Only the category lists are kept; the document is dropped in one piece.
+  json::monotonic_resource arena;
+  store_.load_data(json::storage_ptr(&arena));
 }

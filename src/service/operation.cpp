@@ -44,11 +44,11 @@ Answer answer(json::value v) {
 }
 
 json::object& Operation::doc() {
-  if (!root_) root_ = store_.load_data();
+  if (!root_) root_ = store_.load_data(storage_);
   return root_->as_object();
 }
 
 const json::value& Operation::document_to_write() {
-  if (!root_) root_ = store_.load_data();
+  if (!root_) root_ = store_.load_data(storage_);
   return *root_;
 }

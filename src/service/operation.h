@@ -37,6 +37,8 @@ struct Answer {
   // A non-JSON answer (the page) carries its text and content type here.
   std::string text;
   std::string content_type;
+  // The expected size of a large answer's text, when known.
+  std::size_t size_hint = 0;
 };
 
 // {"ok": true}, after writing the document.
@@ -70,6 +72,11 @@ class Operation {
   Store& store_;
   Shell* shell_;
   Body body_;
+  // The working document lives in one arena, released whole with the operation:
+  // faster to build and to drop than one allocation per value. The pointer does
+  // not own the arena, which lets Boost.JSON skip walking the tree to free it.
+  json::monotonic_resource arena_;
+  json::storage_ptr storage_{&arena_};
   std::optional<json::value> root_;
 };
 

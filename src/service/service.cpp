@@ -1,6 +1,7 @@
 #include "service/service.h"
 
 #include <httplib.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -148,19 +149,28 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
 
     try {
       Operation op(store_, shell_, std::move(body));
-      Answer a;
-      if (route->doc == DocUse::None) {
-        a = route->handler(op);
-      } else {
-        std::lock_guard<std::mutex> hold(store_.lock());
-        a = route->handler(op);
+      auto run = [&] {
+        Answer a = route->handler(op);
         if (a.write && route->doc == DocUse::Changes) store_.save_data(op.document_to_write());
+        res.status = a.status;
+        // Moved, not copied: an answer can be as large as the document.
+        res.body =
+            a.content_type.empty() ? write_answer_form(a.value, a.size_hint) : std::move(a.text);
+        res.set_header("Content-Type",
+                       a.content_type.empty() ? "application/json" : a.content_type);
+      };
+      if (route->doc == DocUse::None) {
+        run();
+      } else {
+        {
+          // Held until the answer is built: it may show the working document.
+          std::lock_guard<std::mutex> hold(store_.lock());
+          run();
+        }
+        // The working document was as large as the data file: hand its pages
+        // back now rather than letting each connection's thread keep a share.
+        malloc_trim(0);
       }
-      res.status = a.status;
-      if (a.content_type.empty())
-        res.set_content(write_answer_form(a.value), "application/json");
-      else
-        res.set_content(a.text, a.content_type.c_str());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Error on %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());
       error_page(res, 500);

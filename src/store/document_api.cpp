@@ -3,7 +3,9 @@
 #include "app/constants.h"
 
 Answer api_data(Operation& op) {
-  return answer(std::move(op.doc()));
+  Answer a = answer(std::move(op.doc()));
+  a.size_hint = op.store().size_hint() / 4 * 3;  // the answer has no indentation
+  return a;
 }
 
 Answer api_meta(Operation& op) {

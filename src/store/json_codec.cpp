@@ -1,6 +1,7 @@
 #include "store/json_codec.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,9 +9,70 @@
 
 namespace {
 
+// An output buffer without per-character capacity bookkeeping of std::string.
+// With a sink, it hands on its contents whenever it fills instead of growing.
+class Out {
+ public:
+  explicit Out(std::size_t size_hint, const TextSink* sink = nullptr) : sink_(sink) {
+    buf_.resize(std::max<std::size_t>(size_hint, 256));
+    p_ = buf_.data();
+    end_ = p_ + buf_.size();
+  }
+  void push_back(char c) {
+    room(1);
+    *p_++ = c;
+  }
+  void append(const char* s, std::size_t n) {
+    room(n);
+    std::memcpy(p_, s, n);
+    p_ += n;
+  }
+  void append(std::string_view s) { append(s.data(), s.size()); }
+  void append(std::size_t n, char c) {
+    room(n);
+    std::memset(p_, c, n);
+    p_ += n;
+  }
+  std::string take() && {
+    buf_.resize(static_cast<std::size_t>(p_ - buf_.data()));
+    return std::move(buf_);
+  }
+  void flush() {
+    (*sink_)(std::string_view(buf_.data(), static_cast<std::size_t>(p_ - buf_.data())));
+    p_ = buf_.data();
+  }
+
+ private:
+  void room(std::size_t n) {
+    if (static_cast<std::size_t>(end_ - p_) < n) [[unlikely]]
+      grow(n);
+  }
+  [[gnu::noinline]] void grow(std::size_t n) {
+    if (sink_) {
+      flush();
+      if (static_cast<std::size_t>(end_ - p_) >= n) return;
+    }
+    auto used = static_cast<std::size_t>(p_ - buf_.data());
+    buf_.resize(std::max(buf_.size() * 2, used + n));
+    p_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+  }
+  const TextSink* sink_;
+  std::string buf_;
+  char* p_;
+  char* end_;
+};
+
 const char HEX[] = "0123456789abcdef";
 
-void append_u_escape(std::string& out, unsigned unit) {
+// Bytes that cannot be copied as they are: controls, DEL, non-ASCII, quote, backslash.
+constexpr auto ESCAPED = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = c < 0x20 || c >= 0x7F || c == '"' || c == '\\';
+  return t;
+}();
+
+void append_u_escape(Out& out, unsigned unit) {
   char buf[6] = {
       '\\',           'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF],
       HEX[unit & 0xF]};
@@ -39,17 +101,13 @@ unsigned decode_utf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-void append_string(std::string& out, std::string_view s) {
+void append_string(Out& out, std::string_view s) {
   out.push_back('"');
   std::size_t i = 0;
   while (i < s.size()) {
     // Copy the longest run that needs no escape in one go.
     std::size_t run = i;
-    while (run < s.size()) {
-      auto c = static_cast<unsigned char>(s[run]);
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
-      ++run;
-    }
+    while (run < s.size() && !ESCAPED[static_cast<unsigned char>(s[run])]) ++run;
     out.append(s.data() + i, run - i);
     i = run;
     if (i >= s.size()) break;
@@ -103,14 +161,16 @@ void append_string(std::string& out, std::string_view s) {
   out.push_back('"');
 }
 
+void append_double_to(Out& out, double d);
+
 template <class Int>
-void append_int(std::string& out, Int n) {
+void append_int(Out& out, Int n) {
   char buf[24];
   auto r = std::to_chars(buf, buf + sizeof buf, n);
-  out.append(buf, r.ptr);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-void append_scalar(std::string& out, const json::value& v) {
+void append_scalar(Out& out, const json::value& v) {
   switch (v.kind()) {
     case json::kind::null:
       out.append("null");
@@ -125,7 +185,7 @@ void append_scalar(std::string& out, const json::value& v) {
       append_int(out, v.get_uint64());
       break;
     case json::kind::double_:
-      append_double(out, v.get_double());
+      append_double_to(out, v.get_double());
       break;
     case json::kind::string:
       append_string(out, v.get_string());
@@ -135,12 +195,12 @@ void append_scalar(std::string& out, const json::value& v) {
   }
 }
 
-void append_indent(std::string& out, std::size_t depth) {
+void append_indent(Out& out, std::size_t depth) {
   out.push_back('\n');
   out.append(depth * 2, ' ');
 }
 
-void write_pretty(std::string& out, const json::value& v, std::size_t depth) {
+void write_pretty(Out& out, const json::value& v, std::size_t depth) {
   if (v.is_object()) {
     const auto& o = v.get_object();
     if (o.empty()) {
@@ -180,7 +240,7 @@ void write_pretty(std::string& out, const json::value& v, std::size_t depth) {
   }
 }
 
-void write_sorted(std::string& out, const json::value& v) {
+void write_sorted(Out& out, const json::value& v) {
   if (v.is_object()) {
     const auto& o = v.get_object();
     std::vector<const json::key_value_pair*> members;
@@ -212,9 +272,7 @@ void write_sorted(std::string& out, const json::value& v) {
   }
 }
 
-}  // namespace
-
-void append_double(std::string& out, double d) {
+void append_double_to(Out& out, double d) {
   if (!std::isfinite(d)) {
     out.append("null");
     return;
@@ -232,18 +290,19 @@ void append_double(std::string& out, double d) {
 
   bool negative = mant[0] == '-';
   if (negative) mant.remove_prefix(1);
-  std::string digits;
-  digits.reserve(20);
+  char digit_buf[32];
+  std::size_t n = 0;
   for (char c : mant)
-    if (c != '.') digits.push_back(c);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    if (c != '.') digit_buf[n++] = c;
+  while (n > 1 && digit_buf[n - 1] == '0') --n;
+  std::string_view digits(digit_buf, n);
 
   if (negative) out.push_back('-');
   if (exp10 < -4 || exp10 >= 16) {
     out.push_back(digits[0]);
     if (digits.size() > 1) {
       out.push_back('.');
-      out.append(digits, 1);
+      out.append(digits.substr(1));
     }
     out.push_back('e');
     out.push_back(exp10 < 0 ? '-' : '+');
@@ -261,33 +320,45 @@ void append_double(std::string& out, double d) {
       out.append(int_len - digits.size(), '0');
       out.append(".0");
     } else {
-      out.append(digits, 0, int_len);
+      out.append(digits.substr(0, int_len));
       out.push_back('.');
-      out.append(digits, int_len);
+      out.append(digits.substr(int_len));
     }
   }
 }
 
-std::optional<json::value> parse_json(std::string_view text) {
+}  // namespace
+
+void append_double(std::string& out, double d) {
+  Out tmp(32);
+  append_double_to(tmp, d);
+  out += std::move(tmp).take();
+}
+
+std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage) {
   json::parse_options opts;
   opts.max_depth = MAX_JSON_DEPTH;
   json::error_code ec;
-  json::value v = json::parse(text, ec, json::storage_ptr(), opts);
+  json::value v = json::parse(text, ec, std::move(storage), opts);
   if (ec) return std::nullopt;
   return v;
 }
 
-std::string write_file_form(const json::value& v) {
-  std::string out;
-  out.reserve(4096);
+std::string write_file_form(const json::value& v, std::size_t size_hint) {
+  Out out(size_hint + size_hint / 16 + 4096);
   write_pretty(out, v, 0);
-  return out;
+  return std::move(out).take();
 }
 
-std::string write_answer_form(const json::value& v) {
-  std::string out;
-  out.reserve(4096);
+void write_file_form(const json::value& v, const TextSink& sink) {
+  Out out(std::size_t{1} << 20, &sink);
+  write_pretty(out, v, 0);
+  out.flush();
+}
+
+std::string write_answer_form(const json::value& v, std::size_t size_hint) {
+  Out out(size_hint + 256);
   write_sorted(out, v);
   out.push_back('\n');
-  return out;
+  return std::move(out).take();
 }

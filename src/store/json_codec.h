@@ -3,6 +3,7 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,13 +16,19 @@ inline constexpr std::size_t MAX_JSON_DEPTH = 10000;
 
 // Parses UTF-8 JSON text; a repeated key keeps its first place and last value.
 // Gives nothing for invalid UTF-8, invalid JSON, trailing data or too deep nesting.
-std::optional<json::value> parse_json(std::string_view text);
+// Values are allocated from storage (the default heap when none is given).
+std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage = {});
 
 // The data file form: 2-space indent, ": " after keys, no line break at the end.
-std::string write_file_form(const json::value& v);
+// size_hint, when known, spares the output the copies of growing.
+std::string write_file_form(const json::value& v, std::size_t size_hint = 0);
+
+// The same text handed to sink in pieces, so that no copy of the whole is held.
+using TextSink = std::function<void(std::string_view)>;
+void write_file_form(const json::value& v, const TextSink& sink);
 
 // The answer form: compact, keys sorted by code point at every depth, one line feed after.
-std::string write_answer_form(const json::value& v);
+std::string write_answer_form(const json::value& v, std::size_t size_hint = 0);
 
 // A double as the file writes it: shortest round-trip digits, ".0" for integral
 // values, exponent form from 1e16 up and below 1e-4 (e.g. "1e+16", "1e-05").

@@ -51,7 +51,7 @@ bool read_file(const fs::path& p, std::string& out) {
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-void write_all(int fd, const std::string& data, const fs::path& p) {
+void write_all(int fd, std::string_view data, const fs::path& p) {
   std::size_t done = 0;
   while (done < data.size()) {
     ssize_t n = ::write(fd, data.data() + done, data.size() - done);
@@ -64,8 +64,9 @@ void write_all(int fd, const std::string& data, const fs::path& p) {
 }
 
 // The parsed document when the text is a usable document: an object whose config is an object.
-std::optional<json::object> usable_document(const std::string& text) {
-  auto parsed = parse_json(text);
+std::optional<json::object> usable_document(const std::string& text,
+                                            json::storage_ptr storage = {}) {
+  auto parsed = parse_json(text, std::move(storage));
   if (!parsed || !parsed->is_object()) return std::nullopt;
   json::object& doc = parsed->get_object();
   auto it = doc.find("config");
@@ -91,18 +92,20 @@ void Store::set_category_lists(json::value joint, json::value personal, json::va
   savings_ = std::move(savings);
 }
 
-json::object Store::load_data() {
+json::object Store::load_data(json::storage_ptr storage) {
   std::string text;
   FileId before;
   bool have_id = file_id(data_file(), before);
-  if (!have_id || !read_file(data_file(), text)) return default_data();
-  auto doc = usable_document(text);
-  if (!doc) return default_data();
+  if (!have_id || !read_file(data_file(), text)) return json::object(DEFAULT_DATA, storage);
+  auto doc = usable_document(text, storage);
+  if (!doc) return json::object(DEFAULT_DATA, storage);
   add_missing_defaults(*doc);
   const json::object& config = (*doc)["config"].get_object();
+  // The lists outlive this document, so they are copied onto the default heap.
   auto list = [&](const char* key) {
     auto it = config.find(key);
-    return it == config.end() ? json::value(json::array()) : it->value();
+    return it == config.end() ? json::value(json::array())
+                              : json::value(it->value(), json::storage_ptr());
   };
   set_category_lists(list("joint_categories"), list("personal_categories"), list("savings_types"));
   known_good_ = before;
@@ -127,7 +130,6 @@ void Store::move_aside_if_unreadable() {
 }
 
 void Store::save_data(const json::value& doc) {
-  std::string text = write_file_form(doc);
   move_aside_if_unreadable();
 
   fs::path tmp = data_file();
@@ -135,7 +137,7 @@ void Store::save_data(const json::value& doc) {
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw_errno("create " + tmp.string());
   try {
-    write_all(fd, text, tmp);
+    write_file_form(doc, [&](std::string_view piece) { write_all(fd, piece, tmp); });
     if (::fsync(fd) != 0) throw_errno("fsync " + tmp.string());
     if (::close(fd) != 0) {
       fd = -1;

@@ -27,8 +27,9 @@ class Store {
 
   // The stored document with missing top-level keys defaulted, or a fresh
   // DEFAULT_DATA when the file is missing or unusable. Never fails. A good load
-  // replaces the category lists. Call with the lock held.
-  json::object load_data();
+  // replaces the category lists. Call with the lock held. The document's values
+  // are allocated from storage (the default heap when none is given).
+  json::object load_data(json::storage_ptr storage = {});
 
   // Replaces the data file whole and durably (new file, fsync, rename, fsync of
   // the folder). An existing file that does not load is first moved aside.
@@ -43,6 +44,12 @@ class Store {
 
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
+
+  // The size of the data file as last read or written: a guess at the size of
+  // the next text written, so that it is laid out without regrowing.
+  std::size_t size_hint() const {
+    return known_good_.size > 0 ? static_cast<std::size_t>(known_good_.size) : 0;
+  }
 
  private:
   struct FileId {

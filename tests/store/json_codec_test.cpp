@@ -62,6 +62,21 @@ TEST(FileForm, EscapesEverythingOutsidePrintableAscii) {
   }
 }
 
+TEST(FileForm, StreamedInPiecesGivesTheSameText) {
+  json::array big;
+  for (int i = 0; i < 40000; ++i)
+    big.push_back(
+        json::object{{"name", "entry \xE2\x86\x92 " + std::to_string(i)}, {"amount", i * 0.25}});
+  std::string streamed;
+  int pieces = 0;
+  write_file_form(big, [&](std::string_view piece) {
+    streamed.append(piece);
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 1);
+  EXPECT_EQ(streamed, write_file_form(big));
+}
+
 TEST(AnswerForm, CompactWithKeysSortedByCodePointAtEveryDepth) {
   auto v =
       J("{\"b\": {\"z\": 1, \"\xF0\x9F\x98\x80\": 2, \"\xEF\xBF\xBF\": 3, \"a\": [{\"y\": 1, "

@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Times velmora-server on a heavy household document, against the reference a
+script-language implementation would pay for the same load-change-write.
+
+usage: http_bench.py [--server build/velmora-server] [--runs N]
+
+Prints medians, the ratios (goal: a small change at least 8x faster than the
+reference, GET /api/data at least 3x faster) and the server's peak memory
+against the file's size (goal: under 6x)."""
+import argparse
+import http.client
+import json
+import os
+import shutil
+import signal
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def request(conn, method, path, body=None):
+    headers = {"Host": "127.0.0.1:5050"}
+    if body is not None:
+        headers["Content-Type"] = "application/json"
+    conn.request(method, path, body=body, headers=headers)
+    r = conn.getresponse()
+    data = r.read()
+    if r.status != 200:
+        raise SystemExit(f"{method} {path}: status {r.status}")
+    return data
+
+
+def timed(fn, runs):
+    times = []
+    for _ in range(runs):
+        t0 = time.perf_counter()
+        fn()
+        times.append(time.perf_counter() - t0)
+    return statistics.median(times)
+
+
+def peak_rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--server", default=os.path.join(HERE, "..", "build", "velmora-server"))
+    ap.add_argument("--runs", type=int, default=15)
+    a = ap.parse_args()
+
+    folder = tempfile.mkdtemp(prefix="velmora-bench-")
+    try:
+        data_file = os.path.join(folder, "velmora_data.json")
+        subprocess.run([sys.executable, os.path.join(HERE, "make_heavy_doc.py"), data_file], check=True)
+        size = os.path.getsize(data_file)
+        try:
+            socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
+            raise SystemExit("port 5050 is busy: stop whatever listens there first")
+        except OSError:
+            pass
+        server = os.path.join(folder, "velmora-server")
+        shutil.copy2(a.server, server)
+        proc = subprocess.Popen([server], cwd=folder, start_new_session=True)
+        try:
+            end = time.time() + 20
+            while True:
+                try:
+                    conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)
+                    request(conn, "POST", "/api/heartbeat")
+                    break
+                except OSError:
+                    if time.time() > end:
+                        raise SystemExit("velmora-server did not start (is port 5050 free?)")
+                    time.sleep(0.1)
+            if proc.poll() is not None:
+                raise SystemExit("velmora-server ended at start")
+            change = timed(lambda: request(conn, "POST", "/api/goal/add", '{"name": "bench", "target": 10}'), a.runs)
+            data = timed(lambda: request(conn, "GET", "/api/data"), a.runs)
+            peak = peak_rss_kib(proc.pid) * 1024
+        finally:
+            os.killpg(proc.pid, signal.SIGTERM)
+            proc.wait(10)
+
+        def reference():
+            with open(data_file, encoding="utf-8") as f:
+                doc = json.load(f)
+            doc["goals"].append({"name": "bench", "target": 10.0, "current": 0.0, "deadline": ""})
+            with open(data_file + ".ref", "w", encoding="ascii") as f:
+                json.dump(doc, f, indent=2, ensure_ascii=True)
+        ref = timed(reference, a.runs)
+
+        print(f"document: {size / 1e6:.1f} MB, {a.runs} runs each, medians")
+        print(f"small change (POST /api/goal/add): {change * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
+              f"{ref / change:5.1f}x faster (goal 8x)")
+        print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
+              f"{ref / data:5.1f}x faster (goal 3x)")
+        print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 6x)")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
