@@ -1,0 +1,75 @@
+// The real velmora-server: start-up files from another current directory, and
+// a restart whose new process cannot start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(StartupFiles, AStartFromAnotherDirectoryUsesTheFilesNextToTheExecutable) {
+  ASSERT_FALSE(port_5050_open()) << "port 5050 is taken";
+  RunningCopy app(VELMORA_SERVER_BIN, false, [](const fs::path& folder) {
+    write(folder / "budget_data.json", R"({"user_name": "Legacy", "setup_done": true})");
+  });
+  std::string tmpl = (fs::temp_directory_path() / "velmora-cwd-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(tmpl.data()));
+  const fs::path elsewhere = tmpl;
+  app.start(elsewhere);
+  ASSERT_TRUE(app.wait_listening()) << app.output();
+
+  PortReply data = request_5050("GET", "/api/data");
+  EXPECT_NE(data.body.find("\"user_name\":\"Legacy\""), std::string::npos) << data.body;
+  EXPECT_FALSE(fs::exists(app.folder() / "budget_data.json"));
+  EXPECT_TRUE(fs::exists(app.folder() / "velmora_data.json"));
+  EXPECT_EQ(read(app.folder() / "Data" / "velmora_version.txt"), "v1.7.1W");
+  EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing may be written to the current directory";
+
+  app.kill_group(SIGTERM);
+  EXPECT_EQ(app.wait_exit(10), 0);
+  fs::remove_all(elsewhere);
+}
+
+TEST(Restart, ALaunchThatFailsIsReportedAndStillEndsWith0) {
+  ASSERT_FALSE(port_5050_open()) << "port 5050 is taken";
+  RunningCopy app;
+  app.start();
+  ASSERT_TRUE(app.wait_listening()) << app.output();
+  // The executable that the restart would start is gone.
+  fs::remove(app.binary());
+
+  auto asked = std::chrono::steady_clock::now();
+  EXPECT_EQ(request_5050("POST", "/api/restart").body, "{\"ok\":true}\n");
+  EXPECT_EQ(app.wait_exit(10), 0) << app.output();
+  double ended = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+  EXPECT_GE(ended, 1.5);
+  EXPECT_LE(ended, 4.0);
+  EXPECT_NE(app.output().find("Restart launch failed: " + app.binary().string() +
+                              ": No such file or directory\n"),
+            std::string::npos)
+      << app.output();
+  EXPECT_FALSE(port_5050_open()) << "no copy may be left running";
+}
+
+}  // namespace
