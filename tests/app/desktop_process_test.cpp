@@ -102,7 +102,12 @@ class XDisplay {
     if (xvfb_ <= 0 || number.empty()) return;
     name_ = ":" + number;
     setenv("DISPLAY", name_.c_str(), 1);
-    openbox_ = spawn({"openbox"});
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
+    openbox_ = spawn({"openbox"}, &quiet);
+    posix_spawn_file_actions_destroy(&quiet);
     // The window manager announces itself on the root window once it manages.
     ready_ = eventually(
         [] { return !sh("xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id'").empty(); });
@@ -222,6 +227,16 @@ TEST_F(DesktopTest, WindowTitleBridgeAndClose) {
   command(R"({"id": 2, "call": "maximize_restore", "report": true})");
   EXPECT_TRUE(title_becomes(id, "#2 promise resolved undefined")) << title(id);
   EXPECT_TRUE(eventually([&] { return !maximized(id); }, 10)) << "the first call did not restore";
+  // Restored, it has its initial size; it can shrink no further than the minimum.
+  EXPECT_TRUE(eventually(
+      [&] {
+        return sh("xwininfo -id " + id + " | grep -E 'Width|Height' | tr -d ' \\n'") ==
+               "Width:1280Height:800";
+      },
+      10))
+      << sh("xwininfo -id " + id);
+  EXPECT_NE(sh("xprop -id " + id + " WM_NORMAL_HINTS").find("minimum size: 900 by 600"),
+            std::string::npos);
   command(R"({"id": 3, "call": "maximize_restore", "report": true})");
   EXPECT_TRUE(title_becomes(id, "#3 promise resolved undefined")) << title(id);
   EXPECT_TRUE(eventually([&] { return maximized(id); }, 10)) << "the second call did not maximise";
@@ -238,6 +253,15 @@ TEST_F(DesktopTest, WindowTitleBridgeAndClose) {
   EXPECT_TRUE(title_becomes(id, "http://127.0.0.1:5050/")) << title(id);
 
   command(R"({"id": 7, "call": "close"})");
+  EXPECT_EQ(app_.wait_exit(5), 0) << app_.output();
+  EXPECT_FALSE(port_5050_open());
+}
+
+TEST_F(DesktopTest, ClosingTheWindowThroughTheWindowManagerEndsWith0) {
+  start();
+  std::string id = wait_window();
+  ASSERT_FALSE(id.empty()) << app_.output();
+  sh("xdotool windowactivate --sync " + id + " key alt+F4");  // openbox's close key
   EXPECT_EQ(app_.wait_exit(5), 0) << app_.output();
   EXPECT_FALSE(port_5050_open());
 }
