@@ -266,6 +266,22 @@ TEST_F(DesktopTest, ClosingTheWindowThroughTheWindowManagerEndsWith0) {
   EXPECT_FALSE(port_5050_open());
 }
 
+TEST_F(DesktopTest, APortHeldByAnotherCopyStillGivesAWindow) {
+  RunningCopy first;  // a velmora-server that holds 5050
+  first.start();
+  ASSERT_TRUE(first.wait_listening()) << first.output();
+  start();
+  std::string id = wait_window();
+  ASSERT_FALSE(id.empty()) << app_.output();
+  EXPECT_EQ(title(id), "Velmora");
+  // Once its retries are over the service thread gives up and says why; the window stays.
+  EXPECT_TRUE(
+      eventually([&] { return app_.output().find("cannot listen") != std::string::npos; }, 15))
+      << app_.output();
+  EXPECT_EQ(window(), id);
+  EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200) << "the first copy still serves";
+}
+
 TEST_F(DesktopTest, RestartEndsTheOldProcessAndANewOneServes) {
   start();
   ASSERT_FALSE(wait_window().empty()) << app_.output();
