@@ -18,12 +18,10 @@ bool Body::has(std::string_view key) const {
 }
 
 namespace {
+// Built in place: assigning would deep-copy a value whose storage is the
+// working document's arena (an answer holding the whole document, say).
 Answer make(json::value v, int status, bool write) {
-  Answer a;
-  a.value = std::move(v);
-  a.status = status;
-  a.write = write;
-  return a;
+  return Answer{std::move(v), status, write, {}, {}, 0};
 }
 }  // namespace
 
@@ -44,11 +42,22 @@ Answer answer(json::value v) {
 }
 
 json::object& Operation::doc() {
-  if (!root_) root_ = store_.load_data(storage_);
+  if (!root_) {
+    std::span<unsigned char> memory = store_.document_arena();
+    arena_.emplace(memory.data(), memory.size());
+    storage_ = json::storage_ptr(&*arena_);
+    root_ = store_.load_data(storage_);
+  }
   return root_->as_object();
 }
 
 const json::value& Operation::document_to_write() {
-  if (!root_) root_ = store_.load_data(storage_);
+  if (!root_) doc();
   return *root_;
+}
+
+void Operation::release_document() {
+  root_.reset();
+  storage_ = {};
+  arena_.reset();
 }

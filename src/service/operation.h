@@ -67,16 +67,20 @@ class Operation {
   void replace_document(json::value v) { root_ = std::move(v); }
   // What a writing answer stores.
   const json::value& document_to_write();
+  // Drops the working document; must run while the store's lock is still held,
+  // since its memory is the store's and the next operation reuses it.
+  void release_document();
 
  private:
   Store& store_;
   Shell* shell_;
   Body body_;
-  // The working document lives in one arena, released whole with the operation:
-  // faster to build and to drop than one allocation per value. The pointer does
-  // not own the arena, which lets Boost.JSON skip walking the tree to free it.
-  json::monotonic_resource arena_;
-  json::storage_ptr storage_{&arena_};
+  // The working document lives in one arena over the store's reusable memory,
+  // dropped whole: faster to build and to drop than one allocation per value.
+  // The pointer does not own the arena, which lets Boost.JSON skip walking the
+  // tree to free it.
+  std::optional<json::monotonic_resource> arena_;
+  json::storage_ptr storage_;
   std::optional<json::value> root_;
 };
 

@@ -97,6 +97,9 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
     listen_socket_ = sock;
   });
   svr.set_keep_alive_timeout(2);
+  // Headers and body go out in separate writes; without this the body waits
+  // for the client's delayed acknowledgement (about 40 ms on every answer).
+  svr.set_tcp_nodelay(true);
   svr.set_payload_max_length(std::size_t{256} << 20);
 
   // Only requests naming this service may reach it: a page on another origin
@@ -162,14 +165,13 @@ Service::Service(Store& store, Shell* shell) : store_(store), shell_(shell) {
       if (route->doc == DocUse::None) {
         run();
       } else {
-        {
-          // Held until the answer is built: it may show the working document.
-          std::lock_guard<std::mutex> hold(store_.lock());
-          run();
-        }
-        // The working document was as large as the data file: hand its pages
-        // back now rather than letting each connection's thread keep a share.
-        malloc_trim(0);
+        // Held until the answer is built: it may show the working document.
+        std::lock_guard<std::mutex> hold(store_.lock());
+        struct Release {
+          Operation& op;
+          ~Release() { op.release_document(); }
+        } release{op};
+        run();
       }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "Error on %s %s: %s\n", req.method.c_str(), req.path.c_str(), e.what());

@@ -28,6 +28,12 @@ class Out {
     p_ += n;
   }
   void append(std::string_view s) { append(s.data(), s.size()); }
+  // Room for n more characters, written through the pointer and then committed.
+  char* reserve(std::size_t n) {
+    room(n);
+    return p_;
+  }
+  void commit(char* end) { p_ = end; }
   void append(std::size_t n, char c) {
     room(n);
     std::memset(p_, c, n);
@@ -72,24 +78,27 @@ constexpr auto ESCAPED = [] {
   return t;
 }();
 
-void append_u_escape(Out& out, unsigned unit) {
-  char buf[6] = {
-      '\\',           'u', HEX[(unit >> 12) & 0xF], HEX[(unit >> 8) & 0xF], HEX[(unit >> 4) & 0xF],
-      HEX[unit & 0xF]};
-  out.append(buf, 6);
+char* put_u_escape(char* p, unsigned unit) {
+  p[0] = '\\';
+  p[1] = 'u';
+  p[2] = HEX[(unit >> 12) & 0xF];
+  p[3] = HEX[(unit >> 8) & 0xF];
+  p[4] = HEX[(unit >> 4) & 0xF];
+  p[5] = HEX[unit & 0xF];
+  return p + 6;
 }
 
-// Decodes one UTF-8 sequence starting at s[i]; advances i. Invalid bytes give U+FFFD
-// (strings from the parser are always valid; this only guards other sources).
+// Decodes one UTF-8 sequence at s[i], advancing i. Invalid bytes give U+FFFD
+// (texts from the parser are always valid; this only guards other sources).
 unsigned decode_utf8(std::string_view s, std::size_t& i) {
   auto b0 = static_cast<unsigned char>(s[i]);
-  int len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
+  std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
   unsigned cp = len == 4 ? (b0 & 0x07) : len == 3 ? (b0 & 0x0F) : len == 2 ? (b0 & 0x1F) : 0;
   if (len == 1 || i + len > s.size()) {
     ++i;
     return 0xFFFD;
   }
-  for (int k = 1; k < len; ++k) {
+  for (std::size_t k = 1; k < len; ++k) {
     auto b = static_cast<unsigned char>(s[i + k]);
     if ((b & 0xC0) != 0x80) {
       ++i;
@@ -101,64 +110,65 @@ unsigned decode_utf8(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-void append_string(Out& out, std::string_view s) {
-  out.push_back('"');
+// Writes s escaped, without quotes, at p; gives the end. Each input byte takes
+// at most six output characters.
+char* put_escaped(char* p, std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     // Copy the longest run that needs no escape in one go.
     std::size_t run = i;
     while (run < s.size() && !ESCAPED[static_cast<unsigned char>(s[run])]) ++run;
-    out.append(s.data() + i, run - i);
+    std::memcpy(p, s.data() + i, run - i);
+    p += run - i;
     i = run;
-    if (i >= s.size()) break;
+    if (i == s.size()) break;
     auto c = static_cast<unsigned char>(s[i]);
-    switch (c) {
-      case '"':
-        out.append("\\\"");
-        ++i;
-        continue;
-      case '\\':
-        out.append("\\\\");
-        ++i;
-        continue;
-      case '\b':
-        out.append("\\b");
-        ++i;
-        continue;
-      case '\f':
-        out.append("\\f");
-        ++i;
-        continue;
-      case '\n':
-        out.append("\\n");
-        ++i;
-        continue;
-      case '\r':
-        out.append("\\r");
-        ++i;
-        continue;
-      case '\t':
-        out.append("\\t");
-        ++i;
-        continue;
-      default:
-        break;
-    }
-    if (c < 0x80) {
-      append_u_escape(out, c);
+    char short_form = c == '"'    ? '"'
+                      : c == '\\' ? '\\'
+                      : c == '\b' ? 'b'
+                      : c == '\f' ? 'f'
+                      : c == '\n' ? 'n'
+                      : c == '\r' ? 'r'
+                      : c == '\t' ? 't'
+                                  : 0;
+    if (short_form) {
+      *p++ = '\\';
+      *p++ = short_form;
       ++i;
-      continue;
-    }
-    unsigned cp = decode_utf8(s, i);
-    if (cp > 0xFFFF) {
-      cp -= 0x10000;
-      append_u_escape(out, 0xD800 + (cp >> 10));
-      append_u_escape(out, 0xDC00 + (cp & 0x3FF));
+    } else if (c < 0x80) {
+      p = put_u_escape(p, c);
+      ++i;
     } else {
-      append_u_escape(out, cp);
+      unsigned cp = decode_utf8(s, i);
+      if (cp > 0xFFFF) {
+        cp -= 0x10000;
+        p = put_u_escape(p, 0xD800 + (cp >> 10));
+        p = put_u_escape(p, 0xDC00 + (cp & 0x3FF));
+      } else {
+        p = put_u_escape(p, cp);
+      }
     }
   }
-  out.push_back('"');
+  return p;
+}
+
+void append_string(Out& out, std::string_view s) {
+  // Long texts go in pieces, each ending on a character boundary, so that the
+  // room reserved for the worst case stays small.
+  constexpr std::size_t PIECE = 8192;
+  char* p = out.reserve(std::min(s.size(), PIECE) * 6 + 2);
+  *p++ = '"';
+  while (s.size() > PIECE) {
+    std::size_t cut = PIECE;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    if (cut == 0) cut = PIECE;
+    out.commit(put_escaped(p, s.substr(0, cut)));
+    s.remove_prefix(cut);
+    p = out.reserve(std::min(s.size(), PIECE) * 6 + 1);
+  }
+  p = put_escaped(p, s);
+  *p++ = '"';
+  out.commit(p);
 }
 
 void append_double_to(Out& out, double d);
@@ -196,6 +206,8 @@ void append_scalar(Out& out, const json::value& v) {
 }
 
 void append_indent(Out& out, std::size_t depth) {
+  static const std::string line_start = "\n" + std::string(512, ' ');
+  if (depth * 2 < line_start.size()) return out.append(line_start.data(), 1 + depth * 2);
   out.push_back('\n');
   out.append(depth * 2, ' ');
 }
@@ -351,7 +363,8 @@ std::string write_file_form(const json::value& v, std::size_t size_hint) {
 }
 
 void write_file_form(const json::value& v, const TextSink& sink) {
-  Out out(std::size_t{1} << 20, &sink);
+  // Small enough to be reused from the heap rather than mapped afresh.
+  Out out(std::size_t{64} << 10, &sink);
   write_pretty(out, v, 0);
   out.flush();
 }

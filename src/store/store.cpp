@@ -29,7 +29,7 @@ bool read_file(const fs::path& p, std::string& out) {
     ::close(fd);
     return false;
   }
-  out.resize(static_cast<std::size_t>(st.st_size));
+  out.resize(static_cast<std::size_t>(st.st_size));  // keeps the capacity of an earlier read
   std::size_t got = 0;
   while (true) {
     if (got == out.size()) out.resize(out.size() + 65536);  // the file may have grown
@@ -93,7 +93,7 @@ void Store::set_category_lists(json::value joint, json::value personal, json::va
 }
 
 json::object Store::load_data(json::storage_ptr storage) {
-  std::string text;
+  std::string& text = read_buffer_;
   FileId before;
   bool have_id = file_id(data_file(), before);
   if (!have_id || !read_file(data_file(), text)) return json::object(DEFAULT_DATA, storage);
@@ -157,6 +157,19 @@ void Store::save_data(const json::value& doc) {
     ::close(dir);
   }
   file_id(data_file(), known_good_);
+}
+
+std::span<unsigned char> Store::document_arena() {
+  // A parsed document takes about one and a half times its text; an operation
+  // that needs more takes the rest from the heap.
+  std::size_t want = size_hint() / 2 * 3 + (std::size_t{1} << 20);
+  if (arena_.size() < want) {
+    // Grown with room to spare: the file grows a little with most changes.
+    arena_.clear();
+    arena_.shrink_to_fit();
+    arena_.resize(want + want / 8);
+  }
+  return arena_;
 }
 
 std::string Store::get_installed_version() const {

@@ -8,7 +8,9 @@
 #include <boost/json.hpp>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace json = boost::json;
 
@@ -45,6 +47,11 @@ class Store {
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
 
+  // Memory for one operation's working document, reused from operation to
+  // operation (under the lock) so that a document-sized tree does not fault in
+  // fresh pages on every request. Sized from the data file.
+  std::span<unsigned char> document_arena();
+
   // The size of the data file as last read or written: a guess at the size of
   // the next text written, so that it is laid out without regrowing.
   std::size_t size_hint() const {
@@ -70,4 +77,6 @@ class Store {
   // The data file as last loaded successfully or written by us: a save over a
   // file with this identity needs no check that it still loads.
   FileId known_good_;
+  std::string read_buffer_;
+  std::vector<unsigned char> arena_;
 };

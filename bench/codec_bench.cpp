@@ -1,0 +1,87 @@
+// Parse and write a heavy household document (260 periods of 100 expenses and
+// 30 joint transactions each) in both text forms.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "store/json_codec.h"
+
+namespace {
+
+json::value heavy_document() {
+  json::object periods;
+  for (int p = 0; p < 260; ++p) {
+    json::array expenses;
+    for (int i = 0; i < 100; ++i)
+      expenses.push_back(
+          json::object{{"category", "MISC"},
+                       {"reason", "Shop " + std::to_string(i) + " \xE2\x80\x94 weekly"},
+                       {"amount", 12.34 + i},
+                       {"notes", ""},
+                       {"date", "2025-03-05"},
+                       {"budget_category", "GROCERIES"},
+                       {"paid_with_card", "Visa"},
+                       {"is_purchase", true},
+                       {"is_topup", false},
+                       {"topup_category", ""},
+                       {"topup_amount", 0.0}});
+    json::array joint;
+    for (int i = 0; i < 30; ++i)
+      joint.push_back(json::object{{"date", "05/03/2025"},
+                                   {"category", "Bills"},
+                                   {"reason", "Joint"},
+                                   {"amount", 99.5 + i},
+                                   {"notes", ""}});
+    std::string name = std::to_string(p) + " March 2025 \xE2\x86\x92 4 April 2025";
+    periods[name] = json::object{
+        {"name", name},
+        {"locked", false},
+        {"joint_transactions", std::move(joint)},
+        {"profiles",
+         json::object{{"0", json::object{{"additional_expenses", std::move(expenses)}}}}}};
+  }
+  return json::object{{"periods", std::move(periods)}, {"goals", json::array()}};
+}
+
+const json::value& document() {
+  static const json::value doc = heavy_document();
+  return doc;
+}
+
+// Streamed in pieces, as a save writes it.
+void BM_WriteFileForm(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    write_file_form(document(), [&](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+    });
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteFileForm)->Unit(benchmark::kMillisecond);
+
+void BM_WriteAnswerForm(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string text = write_answer_form(document());
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteAnswerForm)->Unit(benchmark::kMillisecond);
+
+void BM_ParseIntoArena(benchmark::State& state) {
+  const std::string text = write_file_form(document());
+  for (auto _ : state) {
+    json::monotonic_resource arena;
+    auto v = parse_json(text, json::storage_ptr(&arena));
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseIntoArena)->Unit(benchmark::kMillisecond);
+
+}  // namespace
