@@ -31,8 +31,9 @@ class ThreadPerConnection : public httplib::TaskQueue {
       std::lock_guard<std::mutex> g(mutex_);
       ++running_;
     }
-    std::thread([this, fn = std::move(fn)] {
+    std::thread([this, fn = std::move(fn)]() mutable {
       fn();
+      fn = nullptr;  // nothing of the connection outlives the count below
       std::lock_guard<std::mutex> g(mutex_);
       if (--running_ == 0) idle_.notify_all();
     }).detach();
