@@ -86,10 +86,11 @@ bool Store::file_id(const fs::path& p, FileId& out) {
   return true;
 }
 
-void Store::set_category_lists(json::value joint, json::value personal, json::value savings) {
-  joint_ = std::move(joint);
-  personal_ = std::move(personal);
-  savings_ = std::move(savings);
+void Store::set_category_lists(const json::value& joint, const json::value& personal,
+                               const json::value& savings) {
+  joint_ = json::value(joint, json::storage_ptr());
+  personal_ = json::value(personal, json::storage_ptr());
+  savings_ = json::value(savings, json::storage_ptr());
 }
 
 json::object Store::load_data(json::storage_ptr storage) {
@@ -102,10 +103,10 @@ json::object Store::load_data(json::storage_ptr storage) {
   add_missing_defaults(*doc);
   const json::object& config = (*doc)["config"].get_object();
   // The lists outlive this document, so they are copied onto the default heap.
-  auto list = [&](const char* key) {
+  auto list = [&](const char* key) -> const json::value& {
+    static const json::value empty = json::array();
     auto it = config.find(key);
-    return it == config.end() ? json::value(json::array())
-                              : json::value(it->value(), json::storage_ptr());
+    return it == config.end() ? empty : it->value();
   };
   set_category_lists(list("joint_categories"), list("personal_categories"), list("savings_types"));
   known_good_ = before;

@@ -42,7 +42,10 @@ class Store {
   const json::value& joint_categories() const { return joint_; }
   const json::value& personal_categories() const { return personal_; }
   const json::value& savings_types() const { return savings_; }
-  void set_category_lists(json::value joint, json::value personal, json::value savings);
+  // The lists outlive the operation that sets them, so they are copied onto
+  // the default heap whatever storage the given values live in.
+  void set_category_lists(const json::value& joint, const json::value& personal,
+                          const json::value& savings);
 
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
