@@ -10,28 +10,17 @@
 #include <sstream>
 #include <string>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(StartupFiles, AStartFromAnotherDirectoryUsesTheFilesNextToTheExecutable) {
   ASSERT_FALSE(port_5050_open()) << "port 5050 is taken";
   RunningCopy app(VELMORA_SERVER_BIN, false, [](const fs::path& folder) {
-    write(folder / "budget_data.json", R"({"user_name": "Legacy", "setup_done": true})");
+    write_text(folder / "budget_data.json", R"({"user_name": "Legacy", "setup_done": true})");
   });
   std::string tmpl = (fs::temp_directory_path() / "velmora-cwd-XXXXXX").string();
   ASSERT_TRUE(mkdtemp(tmpl.data()));
@@ -43,7 +32,7 @@ TEST(StartupFiles, AStartFromAnotherDirectoryUsesTheFilesNextToTheExecutable) {
   EXPECT_NE(data.body.find("\"user_name\":\"Legacy\""), std::string::npos) << data.body;
   EXPECT_FALSE(fs::exists(app.folder() / "budget_data.json"));
   EXPECT_TRUE(fs::exists(app.folder() / "velmora_data.json"));
-  EXPECT_EQ(read(app.folder() / "Data" / "velmora_version.txt"), "v1.7.1W");
+  EXPECT_EQ(read_text(app.folder() / "Data" / "velmora_version.txt"), "v1.7.1W");
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing may be written to the current directory";
 
   app.kill_group(SIGTERM);

@@ -10,19 +10,13 @@
 #include <thread>
 
 #include "store/json_codec.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/test_service.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(ServerProcess, SigkillDuringChangesLeavesALoadableFileWithEveryAcknowledgedChange) {
   std::mt19937 rng(std::random_device{}());
@@ -46,7 +40,7 @@ TEST(ServerProcess, SigkillDuringChangesLeavesALoadableFileWithEveryAcknowledged
     stop = true;
     stream.join();
     ASSERT_FALSE(acked.empty());
-    auto doc = parse_json(read_all(server.folder() / "velmora_data.json"));
+    auto doc = parse_json(read_text(server.folder() / "velmora_data.json"));
     ASSERT_TRUE(doc) << "round " << round << ": the data file does not load";
     std::set<std::string> stored;
     for (const auto& g : doc->at("goals").as_array())
@@ -64,7 +58,7 @@ TEST(ServerProcess, EndsWithStatusZeroOnSigtermAndSigint) {
     EXPECT_EQ(request_5050("POST", "/api/goal/add", "{}").status, 200);
     ::kill(server.pid(), sig);
     EXPECT_EQ(server.wait_exit(10), 0) << "signal " << sig;
-    EXPECT_TRUE(parse_json(read_all(server.folder() / "velmora_data.json")));
+    EXPECT_TRUE(parse_json(read_text(server.folder() / "velmora_data.json")));
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "store/json_codec.h"
 #include "store/lookups.h"
+#include "support/files.h"
 #include "support/test_service.h"
 
 namespace fs = std::filesystem;
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* OK = "{\"ok\":true}\n";
-
-void write_file(const fs::path& p, const std::string& text) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
-}
 
 class ServiceTest : public ::testing::Test {
  protected:
@@ -123,7 +119,7 @@ TEST_F(ServiceTest, AnswersSortKeysAndEscapeNonAsciiWhileTheFileKeepsItsOrder) {
 
 TEST_F(ServiceTest, ThePageIsSentAsItStandsAndAMissingPageIs500) {
   std::string page = "<!doctype html><p>{{ not a template }} \xE2\x82\xAC</p>";
-  write_file(s.folder() / "Data" / "templates" / "index.html", page);
+  write_text(s.folder() / "Data" / "templates" / "index.html", page);
   Reply r = s.get("/");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.content_type, "text/html; charset=utf-8");
@@ -134,11 +130,11 @@ TEST_F(ServiceTest, ThePageIsSentAsItStandsAndAMissingPageIs500) {
 
 TEST_F(ServiceTest, StaticFilesAreServedByExtensionAndNothingOutsideTheFolder) {
   fs::path static_dir = s.folder() / "Data" / "static";
-  write_file(static_dir / "app.css", "body{}");
-  write_file(static_dir / "js" / "main.js", "x()");
-  write_file(static_dir / "logo.svg", "<svg/>");
-  write_file(static_dir / "blob.bin", "b");
-  write_file(s.folder() / "secret.txt", "secret");
+  write_text(static_dir / "app.css", "body{}");
+  write_text(static_dir / "js" / "main.js", "x()");
+  write_text(static_dir / "logo.svg", "<svg/>");
+  write_text(static_dir / "blob.bin", "b");
+  write_text(s.folder() / "secret.txt", "secret");
   fs::create_symlink(s.folder() / "secret.txt", static_dir / "link.txt");
   const std::tuple<const char*, int, const char*> cases[] = {
       {"/static/app.css", 200, "text/css; charset=utf-8"},
@@ -164,7 +160,7 @@ TEST_F(ServiceTest, StaticFilesAreServedByExtensionAndNothingOutsideTheFolder) {
     EXPECT_EQ(r.body.find("periods"), std::string::npos) << path;
   }
   // Files are read on every request.
-  write_file(static_dir / "app.css", "body{color:red}");
+  write_text(static_dir / "app.css", "body{color:red}");
   EXPECT_EQ(s.get("/static/app.css").body, "body{color:red}");
 }
 
