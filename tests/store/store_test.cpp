@@ -133,8 +133,41 @@ TEST(Store, AFailedSaveAnswers500AndLeavesNoPartialFile) {
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.content_type.rfind("text/html", 0), 0u);
   EXPECT_TRUE(fs::is_directory(s.data_file()));
-  for (const auto& e : fs::directory_iterator(s.folder()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST(Store, SavesOfAnySizeInTurnLeaveExactlyTheLastDocument) {
+  TestService s;
+  const std::string long_name(100000, 'x');
+  for (const std::string& name :
+       {long_name, std::string("a"), long_name + "y", std::string("b"), std::string("c")}) {
+    json::value doc = json::object{{"user_name", name}};
+    ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
+    EXPECT_EQ(*s.raw(), write_file_form(doc)) << name.size();
+  }
+}
+
+TEST(Store, ASpareFileThatIsALinkNeverChangesWhatItLinksTo) {
+  TestService s;
+  fs::path outside = s.folder() / "Data" / "elsewhere.txt";
+  std::ofstream(outside) << "keep me";
+  fs::path spare = s.data_file();
+  spare += ".spare";
+  for (bool symbolic : {true, false}) {
+    fs::remove(spare);
+    if (symbolic) {
+      fs::create_symlink(outside, spare);
+    } else {
+      fs::create_hard_link(outside, spare);
+    }
+    for (const char* name : {"one", "two", "three"}) {
+      json::value doc = json::object{{"user_name", name}};
+      ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
+      EXPECT_EQ(*s.raw(), write_file_form(doc));
+    }
+    std::ifstream in(outside);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, "keep me") << (symbolic ? "symbolic link" : "hard link");
+  }
 }
 
 TEST(Store, SaveWritesAnyJsonValueAsGivenAndLeavesTheListsAlone) {
