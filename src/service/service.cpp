@@ -1,7 +1,6 @@
 #include "service/service.h"
 
 #include <httplib.h>
-#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>

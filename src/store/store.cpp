@@ -102,7 +102,7 @@ json::object Store::load_data(json::storage_ptr storage) {
   if (!doc) return json::object(DEFAULT_DATA, storage);
   add_missing_defaults(*doc);
   const json::object& config = (*doc)["config"].get_object();
-  // The lists outlive this document, so they are copied onto the default heap.
+  // The stored value of each list, or an empty list where config lacks it.
   auto list = [&](const char* key) -> const json::value& {
     static const json::value empty = json::array();
     auto it = config.find(key);
