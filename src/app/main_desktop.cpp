@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/constants.h"
+#include "store/constants.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "app/window_api.h"
@@ -38,10 +38,5 @@ int main(int argc, char** argv) {
   bridge.set_window(&window);
   window.run();
 
-  // The window is closed. Holding the lock means no operation is between its
-  // load and its save; the service's threads are not waited for.
-  app.store().lock().lock();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(0);
+  app.exit(0);  // the window is closed
 }

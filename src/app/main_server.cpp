@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/process.h"
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
@@ -18,18 +19,11 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Application app(argc, argv);
-  app.start_service([] {
-    std::fflush(stderr);
-    std::_Exit(1);
-  });
+  app.start_service([] { process::exit_now(1); });
   std::this_thread::sleep_for(std::chrono::seconds(1));
   app.initial_load();
 
   int sig = 0;
   sigwait(&stop_signals, &sig);
-  // Holding the lock means no operation is between its load and its save.
-  app.store().lock().lock();
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::_Exit(0);
+  app.exit(0);
 }

@@ -10,29 +10,26 @@
 #include <system_error>
 #include <thread>
 
-#include "app/constants.h"
+#include "store/constants.h"
 #include "app/shell.h"
 #include "app/window_api.h"
 
 extern char** environ;
 
-Answer api_heartbeat(Operation&) {
+Answer api_heartbeat(const Request&) {
   return ok_unchanged();
 }
 
-Answer api_set_title(Operation& op) {
-  json::value title = op.body().get("title", APP_NAME);
-  Shell* shell = op.shell();
-  if (shell && shell->window && title.is_string()) {
-    shell->window->set_title(std::string(title.get_string()));
-  }
+Answer api_set_title(const Request& request, Shell& shell) {
+  json::value title = request.body().get("title", APP_NAME);
+  if (shell.window && title.is_string()) shell.window->set_title(std::string(title.get_string()));
   return ok_unchanged();
 }
 
-Answer api_restart(Operation& op) {
-  if (Shell* shell = op.shell()) {
-    std::thread(_do_restart, shell->executable, shell->argv).detach();
-  }
+Answer api_restart(const Request&, Shell& shell) {
+  // A page that posts twice must not start two copies.
+  if (!shell.restart_pending.exchange(true))
+    std::thread(process::do_restart, shell.executable, shell.argv).detach();
   return ok_unchanged();
 }
 
@@ -66,7 +63,9 @@ bool launch_detached(const std::filesystem::path& executable, const std::vector<
   return rc == 0;
 }
 
-void _do_restart(std::filesystem::path executable, std::vector<std::string> argv) {
+namespace process {
+
+void do_restart(std::filesystem::path executable, std::vector<std::string> argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
   std::string error;
   if (!launch_detached(executable, argv, error)) {
@@ -74,6 +73,13 @@ void _do_restart(std::filesystem::path executable, std::vector<std::string> argv
   }
   std::fflush(stdout);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  // At once: no window is closed and no thread is waited for.
-  std::_Exit(0);
+  exit_now(0);
 }
+
+void exit_now(int status) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(status);
+}
+
+}  // namespace process

@@ -7,7 +7,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/constants.h"
+#include "app/process.h"
+#include "store/constants.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +18,7 @@ fs::path executable_path() {
   return ec ? fs::absolute("velmora") : exe;
 }
 
-void _migrate_legacy_files(const fs::path& base_dir) {
+void migrate_legacy_files(const fs::path& base_dir) {
   const std::pair<const char*, const char*> legacy[] = {
       {"budget_data.json", "velmora_data.json"},
       {"version.txt", "velmora_version.txt"},
@@ -48,13 +49,14 @@ static fs::path base_dir_of(const fs::path& exe) {
 Application::Application(int argc, char** argv)
     : shell_{executable_path(), std::vector<std::string>(argv, argv + argc), nullptr},
       store_(base_dir_of(shell_.executable)),
-      service_(store_, &shell_) {
+      routes_(route_table(shell_)),
+      service_(store_, routes_) {
   // Every request runs on a thread of its own and may build a document-sized
   // tree: large blocks go straight back to the system when freed, and threads
   // share a couple of heaps instead of each keeping its own.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_ARENA_MAX, 2);
-  _migrate_legacy_files(store_.base_dir());
+  migrate_legacy_files(store_.base_dir());
   std::lock_guard<std::mutex> hold(store_.lock());
   store_.set_category_lists(json::array(), json::array(), json::array());
 }
@@ -76,6 +78,11 @@ void Application::start_service(std::function<void()> on_bind_failure) {
     service_.run();
   });
   service_thread_.detach();  // the service never keeps the process alive
+}
+
+void Application::exit(int status) {
+  store_.lock().lock();
+  process::exit_now(status);
 }
 
 void Application::initial_load() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/routes.h"
 #include "app/shell.h"
 #include "service/service.h"
 #include "store/store.h"
@@ -16,7 +17,7 @@ std::filesystem::path executable_path();
 // Moves budget_data.json to velmora_data.json and version.txt to
 // velmora_version.txt within base_dir, each only when the new name is free.
 // Failures are ignored.
-void _migrate_legacy_files(const std::filesystem::path& base_dir);
+void migrate_legacy_files(const std::filesystem::path& base_dir);
 
 // Creates Data/ and a version file holding APP_VERSION when there is none.
 // Never changes an existing one; failures are ignored.
@@ -37,6 +38,10 @@ class Application {
   // The start-up load that sets the category lists from the stored config.
   void initial_load();
 
+  // Ends the process with status once no operation is between its load and
+  // its save; the service's threads are not waited for.
+  [[noreturn]] void exit(int status);
+
   Store& store() { return store_; }
   Shell& shell() { return shell_; }
   Service& service() { return service_; }
@@ -44,6 +49,7 @@ class Application {
  private:
   Shell shell_;
   Store store_;
+  RouteTable routes_;
   Service service_;
   std::thread service_thread_;
 };

@@ -41,6 +41,15 @@ Answer answer(json::value v) {
   return make(std::move(v), 200, false);
 }
 
+Operation::Operation(Store& store, Body body)
+    : store_(store), hold_(store.lock()), body_(std::move(body)) {}
+
+Operation::~Operation() {
+  root_.reset();
+  storage_ = {};
+  arena_.reset();
+}
+
 json::object& Operation::doc() {
   if (!root_) {
     std::span<unsigned char> memory = store_.document_arena();
@@ -54,10 +63,4 @@ json::object& Operation::doc() {
 const json::value& Operation::document_to_write() {
   if (!root_) doc();
   return *root_;
-}
-
-void Operation::release_document() {
-  root_.reset();
-  storage_ = {};
-  arena_.reset();
 }

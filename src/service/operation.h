@@ -2,6 +2,8 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +11,6 @@
 #include "store/store.h"
 
 namespace json = boost::json;
-
-class Shell;
 
 // The request body as one JSON value. Field access on a body that is not an
 // object fails (status 500), the way a handler that expects an object fails.
@@ -21,10 +21,11 @@ class Body {
   // The body's value for key, or fallback only when the key is absent.
   json::value get(std::string_view key, json::value fallback) const;
   bool has(std::string_view key) const;
+  // The body as an object; fails (status 500) when it is not one.
+  const json::object& object() const;
   const json::value& raw() const { return value_; }
 
  private:
-  const json::object& object() const;
   json::value value_;
 };
 
@@ -50,16 +51,31 @@ Answer refuse(std::string_view text, int status);
 // Any value answered with status 200, with nothing written.
 Answer answer(json::value v);
 
-// One request's operation. For routes that use the document, the service holds
-// the store's lock for the whole call and the document is loaded on first use.
+// A request to a route that does not use the document: its body and the
+// store's read-only facts (folders, version), never the document.
+class Request {
+ public:
+  Request(const Store& store, Body body) : store_(store), body_(std::move(body)) {}
+  const Body& body() const { return body_; }
+  const Store& store() const { return store_; }
+
+ private:
+  const Store& store_;
+  Body body_;
+};
+
+// A request to a route that uses the document. Constructing one takes the
+// store's lock and destroying it releases the lock, so a handler that has an
+// Operation has the lock: the working document cannot be reached without it.
 class Operation {
  public:
-  Operation(Store& store, Shell* shell, Body body)
-      : store_(store), shell_(shell), body_(std::move(body)) {}
+  Operation(Store& store, Body body);
+  ~Operation();
+  Operation(const Operation&) = delete;
+  Operation& operator=(const Operation&) = delete;
 
   const Body& body() const { return body_; }
   Store& store() { return store_; }
-  Shell* shell() { return shell_; }
 
   // The working document, loaded on first use.
   json::object& doc();
@@ -67,13 +83,12 @@ class Operation {
   void replace_document(json::value v) { root_ = std::move(v); }
   // What a writing answer stores.
   const json::value& document_to_write();
-  // Drops the working document; must run while the store's lock is still held,
-  // since its memory is the store's and the next operation reuses it.
-  void release_document();
 
  private:
   Store& store_;
-  Shell* shell_;
+  // Declared before the document so that it is released after it: the
+  // document's memory is the store's and the next operation reuses it.
+  std::unique_lock<std::mutex> hold_;
   Body body_;
   // The working document lives in one arena over the store's reusable memory,
   // dropped whole: faster to build and to drop than one allocation per value.
@@ -84,4 +99,8 @@ class Operation {
   std::optional<json::value> root_;
 };
 
-using Handler = Answer (*)(Operation&);
+// Handlers of routes that do not use the document; the top layer may bind
+// what they need (the window, the process) into them.
+using RequestHandler = std::function<Answer(const Request&)>;
+// Handlers of routes that read or change the document.
+using DocumentHandler = Answer (*)(Operation&);

@@ -7,8 +7,8 @@
 
 namespace fs = std::filesystem;
 
-Answer index(Operation& op) {
-  fs::path page = op.store().data_folder() / "templates" / "index.html";
+Answer index(const Request& request) {
+  fs::path page = request.store().data_folder() / "templates" / "index.html";
   std::ifstream in(page, std::ios::binary);
   if (!in) throw std::runtime_error("page not found: " + page.string());
   std::ostringstream text;

@@ -8,7 +8,7 @@
 #include "service/operation.h"
 
 // GET /: Data/templates/index.html as it stands; a missing page fails (status 500).
-Answer index(Operation& op);
+Answer index(const Request& request);
 
 // The file below static_dir that url_path (already decoded) names, or nothing
 // when it names no regular file there or leads outside the folder.

@@ -4,16 +4,17 @@
 #include <memory>
 #include <string>
 
+#include "service/route.h"
 #include "store/store.h"
 
 namespace httplib {
 class Server;
 }
-class Shell;
 
 class Service {
  public:
-  Service(Store& store, Shell* shell);
+  // routes must outlive the service.
+  Service(Store& store, const RouteTable& routes);
   ~Service();
 
   // Binds 127.0.0.1:port (0 picks a free port). A taken port fails: no
@@ -27,7 +28,7 @@ class Service {
 
  private:
   Store& store_;
-  Shell* shell_;
+  const RouteTable& routes_;
   std::unique_ptr<httplib::Server> server_;
   int port_ = 0;
   int listen_socket_ = -1;

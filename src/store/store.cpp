@@ -11,7 +11,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/constants.h"
+#include "store/constants.h"
 #include "store/convert.h"
 #include "store/json_codec.h"
 #include "store/lookups.h"

@@ -83,13 +83,13 @@ TEST(MigrateLegacyFiles, MovesOldNamesOnlyWhenTheNewNameIsFree) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Folder folder(c.before);
-    _migrate_legacy_files(folder.path());
+    migrate_legacy_files(folder.path());
     for (const auto& [name, expected] : c.after) EXPECT_EQ(folder.read(name), expected) << name;
   }
 }
 
 TEST(MigrateLegacyFiles, AFolderThatCannotBeReadIsNoFailure) {
-  EXPECT_NO_THROW(_migrate_legacy_files("/nonexistent/velmora"));
+  EXPECT_NO_THROW(migrate_legacy_files("/nonexistent/velmora"));
 }
 
 TEST(VersionFile, IsCreatedOnceWithTheAppVersionAndNeverRewritten) {

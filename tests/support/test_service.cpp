@@ -25,7 +25,7 @@ json::value J(const std::string& text) {
   return *v;
 }
 
-TestService::TestService() {
+TestService::TestService(std::optional<RouteTable> routes) {
   std::string tmpl = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   folder_ = tmpl;
@@ -33,7 +33,8 @@ TestService::TestService() {
   fs::create_directories(folder_ / "Data" / "static");
   shell_.executable = folder_ / "velmora-server";
   store_ = std::make_unique<Store>(folder_);
-  service_ = std::make_unique<Service>(*store_, &shell_);
+  routes_ = routes ? std::move(*routes) : route_table(shell_);
+  service_ = std::make_unique<Service>(*store_, routes_);
   std::string error;
   if (!service_->bind(0, error)) throw std::runtime_error(error);
   thread_ = std::thread([this] { service_->run(); });

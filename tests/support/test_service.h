@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "app/routes.h"
 #include "app/shell.h"
 #include "service/service.h"
 #include "store/store.h"
@@ -25,7 +26,8 @@ struct Reply {
 
 class TestService {
  public:
-  TestService();
+  // Serves the application's route table, or routes when given.
+  explicit TestService(std::optional<RouteTable> routes = {});
   ~TestService();
 
   const std::filesystem::path& folder() const { return folder_; }
@@ -52,6 +54,7 @@ class TestService {
   std::filesystem::path folder_;
   Shell shell_;
   std::unique_ptr<Store> store_;
+  RouteTable routes_;
   std::unique_ptr<Service> service_;
   std::thread thread_;
 };

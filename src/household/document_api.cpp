@@ -1,6 +1,6 @@
-#include "store/document_api.h"
+#include "household/document_api.h"
 
-#include "app/constants.h"
+#include "store/constants.h"
 
 Answer api_data(Operation& op) {
   Answer a = answer(std::move(op.doc()));

@@ -1,0 +1,134 @@
+#include "service/dispatch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "service/page.h"
+#include "store/convert.h"
+#include "store/json_codec.h"
+
+namespace {
+
+const char* reason_phrase(int status) {
+  switch (status) {
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 413:
+      return "Content Too Large";
+    case 415:
+      return "Unsupported Media Type";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Error";
+  }
+}
+
+// application/json or application/...+json, parameters allowed, any case.
+bool declared_json(std::string_view content_type) {
+  std::string type(trim_whitespace(content_type.substr(0, content_type.find(';'))));
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return type == "application/json" ||
+         (type.starts_with("application/") && type.ends_with("+json"));
+}
+
+// Only requests naming this service may reach it: a page on another origin
+// that rebinds a host name to 127.0.0.1 still sends its own Host header, and
+// a cross-site request carries its own Origin.
+bool addressed_to_us(const IncomingRequest& r, int port) {
+  const std::string p = std::to_string(port);
+  if (r.host != "127.0.0.1:" + p && r.host != "localhost:" + p) return false;
+  if (r.has_origin && r.origin != "http://127.0.0.1:" + p && r.origin != "http://localhost:" + p)
+    return false;
+  return true;
+}
+
+OutgoingAnswer static_answer(const Store& store, std::string_view method, std::string_view path) {
+  bool readable = method == "GET" || method == "HEAD";
+  if (!readable) return error_page(405);
+  auto file = static_file(store.data_folder() / "static", std::string(path.substr(8)));
+  if (!file) return error_page(404);
+  std::ifstream in(*file, std::ios::binary);
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  if (!in) return error_page(404);
+  return {200, content_type_for(*file), buf.str()};
+}
+
+OutgoingAnswer to_outgoing(Answer& a) {
+  // Moved, not copied: an answer can be as large as the document.
+  if (!a.content_type.empty()) return {a.status, std::move(a.content_type), std::move(a.text)};
+  return {a.status, "application/json", write_answer_form(a.value, a.size_hint)};
+}
+
+OutgoingAnswer run_route(Store& store, const Route& route, Body body) {
+  if (const auto* plain = std::get_if<RequestHandler>(&route.handler)) {
+    Answer a = (*plain)(Request(store, std::move(body)));
+    if (a.write) throw std::logic_error("a route that does not use the document asked to write");
+    return to_outgoing(a);
+  }
+  // The operation holds the lock until the answer is built: it may show the
+  // working document.
+  Operation op(store, std::move(body));
+  Answer a = std::get<DocumentHandler>(route.handler)(op);
+  if (a.write) {
+    if (route.doc != DocUse::Changes)
+      throw std::logic_error("a route that only reads the document asked to write");
+    store.save_data(op.document_to_write());
+  }
+  return to_outgoing(a);
+}
+
+}  // namespace
+
+OutgoingAnswer error_page(int status) {
+  std::string title = std::to_string(status) + " " + reason_phrase(status);
+  return {status, "text/html; charset=utf-8",
+          "<!doctype html>\n<html lang=\"en\"><head><title>" + title + "</title></head><body><h1>" +
+              title + "</h1></body></html>\n"};
+}
+
+OutgoingAnswer dispatch(Store& store, const RouteTable& routes, int port,
+                        const IncomingRequest& request) {
+  if (!addressed_to_us(request, port)) return error_page(403);
+  std::string_view path = request.target.substr(0, request.target.find('?'));
+  if (path.starts_with("/static/")) return static_answer(store, request.method, path);
+
+  const Route* route = nullptr;
+  bool path_known = false;
+  for (const Route& r : routes) {
+    if (r.path != path) continue;
+    path_known = true;
+    if (r.method == request.method || (r.method == "GET" && request.method == "HEAD")) route = &r;
+  }
+  if (!route) return error_page(path_known ? 405 : 404);
+
+  Body body;
+  if (route->body != BodyRule::None) {
+    if (!declared_json(request.content_type)) return error_page(415);
+    auto parsed = parse_json(request.body);
+    if (!parsed) return error_page(400);
+    if (route->body == BodyRule::Lenient && !counts_as_true(*parsed)) parsed = json::object();
+    body = Body(std::move(*parsed));
+  }
+
+  try {
+    return run_route(store, *route, std::move(body));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Error on %.*s %.*s: %s\n", static_cast<int>(request.method.size()),
+                 request.method.data(), static_cast<int>(path.size()), path.data(), e.what());
+    return error_page(500);
+  }
+}
