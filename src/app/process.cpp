@@ -10,9 +10,9 @@
 #include <system_error>
 #include <thread>
 
-#include "store/constants.h"
 #include "app/shell.h"
 #include "app/window_api.h"
+#include "store/constants.h"
 
 extern char** environ;
 

@@ -4,53 +4,18 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "household/member.h"
+#include "store/calendar.h"
 #include "store/convert.h"
 #include "store/json_codec.h"
 #include "store/lookups.h"
+#include "store/records.h"
 
 namespace {
 
-constexpr std::array<const char*, 12> MONTH_NAMES = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
-
-struct Date {
-  int year, month, day;
-};
-
-bool is_leap(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-  static constexpr int DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap(year) ? 29 : DAYS[month - 1];
-}
-
-// Reads a run of min_digits..max_digits ASCII digits at s[i], advancing i.
-bool read_number(std::string_view s, std::size_t& i, std::size_t min_digits, std::size_t max_digits,
-                 int& out) {
-  std::size_t start = i;
-  out = 0;
-  while (i < s.size() && i - start < max_digits && s[i] >= '0' && s[i] <= '9')
-    out = out * 10 + (s[i++] - '0');
-  return i - start >= min_digits;
-}
-
-// YYYY-M-D with one or two digits for month and day, nothing around it, and a
-// date that exists on the calendar.
+// YYYY-M-D, the day form read leniently.
 std::optional<Date> parse_day(const json::value& v) {
   if (!v.is_string()) return std::nullopt;
-  std::string_view s = v.get_string();
-  std::size_t i = 0;
-  Date d{};
-  if (!read_number(s, i, 4, 4, d.year) || i >= s.size() || s[i++] != '-') return std::nullopt;
-  if (!read_number(s, i, 1, 2, d.month) || i >= s.size() || s[i++] != '-') return std::nullopt;
-  if (!read_number(s, i, 1, 2, d.day) || i != s.size()) return std::nullopt;
-  if (d.year < 1 || d.month < 1 || d.month > 12) return std::nullopt;
-  if (d.day < 1 || d.day > days_in_month(d.year, d.month)) return std::nullopt;
-  return d;
+  return parse_day_form(v.get_string());
 }
 
 // "5 March 2025": the day without a leading zero, the English month name
@@ -59,18 +24,6 @@ std::string day_name(const Date& d) {
   char year[8];
   std::snprintf(year, sizeof year, "%04d", d.year);
   return std::to_string(d.day) + " " + MONTH_NAMES[d.month - 1] + " " + year;
-}
-
-// The text under which a value is used as a map key: a text as it is, any
-// other single value in its JSON form (5, 1.5, true, null). An array or an
-// object cannot be a key.
-std::string key_text(const json::value& v) {
-  if (v.is_string()) return std::string(v.get_string());
-  if (v.is_array() || v.is_object())
-    throw std::invalid_argument("an array or object used as a key");
-  std::string text = write_answer_form(v);
-  text.pop_back();  // the answer form's line feed
-  return text;
 }
 
 // The keys a category list gives, in order: the entries of an array, the
@@ -106,17 +59,10 @@ json::object category_map(const json::value& list, double start) {
   return map;
 }
 
-// The profile's array under key, empty when the profile lacks it.
-const json::array& profile_list(const json::object& profile, std::string_view key) {
-  static const json::array EMPTY;
-  auto it = profile.find(key);
-  return it == profile.end() ? EMPTY : it->value().as_array();
-}
-
 // Separate copies of the profile's template entries, which must be records.
 json::array template_copies(const json::object& profile, std::string_view key) {
   json::array copies;
-  for (const json::value& entry : profile_list(profile, key)) copies.push_back(entry.as_object());
+  for (const json::value& entry : list_or_empty(profile, key)) copies.push_back(entry.as_object());
   return copies;
 }
 
@@ -125,9 +71,9 @@ json::array template_copies(const json::object& profile, std::string_view key) {
 json::object balance_snapshots(const json::object& profile, std::string_view key,
                                std::string_view balance_key) {
   json::object snapshots;
-  for (const json::value& entry : profile_list(profile, key)) {
+  for (const json::value& entry : list_or_empty(profile, key)) {
     const json::object& record = entry.as_object();
-    snapshots[key_text(record.at("name"))] = fval(member_or(record, balance_key, 0));
+    snapshots[key_text(record.at("name"))] = fval(field(record, balance_key, 0));
   }
   return snapshots;
 }
@@ -222,7 +168,7 @@ Answer api_select_period(Operation& op) {
 Answer api_lock_period(Operation& op) {
   const Body& body = op.body();
   json::object& doc = op.doc();
-  json::value name = body.get("name", member_or(doc, "current_period", ""));
+  json::value name = body.get("name", field(doc, "current_period", ""));
   if (!is_period(doc, name)) return refuse("Not found", 404);
   json::object& period = doc.at("periods").as_object().at(name.get_string()).as_object();
   period["locked"] = body.get("locked", true);
@@ -236,7 +182,7 @@ Answer api_delete_period(Operation& op) {
   json::object& periods = doc.at("periods").as_object();
   // Stored order decides the next current period, so the erase must keep it.
   periods.stable_erase(name.get_string());
-  if (member_or(doc, "current_period", nullptr) == name)
+  if (field(doc, "current_period", nullptr) == name)
     doc["current_period"] =
         periods.empty() ? json::value(nullptr) : json::value(periods.begin()->key());
   return ok();

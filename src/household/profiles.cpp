@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "household/member.h"
 #include "store/convert.h"
 #include "store/lookups.h"
+#include "store/records.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ Answer api_edit_profile(Operation& op) {
   json::array& profiles = doc.at("profiles").as_array();
   if (!in_range(index, profiles)) return ok_unchanged();
   json::object& profile = profiles[static_cast<std::size_t>(index)].as_object();
-  profile["name"] = body.get("name", member_or(profile, "name", ""));
+  profile["name"] = body.get("name", field(profile, "name", ""));
   return ok();
 }
 

@@ -3,14 +3,11 @@
 #include <array>
 #include <stdexcept>
 
-#include "household/member.h"
 #include "store/convert.h"
+#include "store/lookups.h"
+#include "store/records.h"
 
 namespace {
-
-json::object default_currency() {
-  return {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}};
-}
 
 // The body's member key, which must be an object when present.
 json::object sub_object(const Body& body, std::string_view key) {
@@ -54,16 +51,16 @@ Answer api_setup(Operation& op) {
       {"global_core_expenses", body.get("core_expenses", json::array())},
       {"investment_pots", json::array()},
       {"personal_budget_categories", json::array()},
-      {"debts", member_or(cards_debts, "debts", json::array())},
-      {"cards", member_or(cards_debts, "cards", json::array())},
+      {"debts", field(cards_debts, "debts", json::array())},
+      {"cards", field(cards_debts, "cards", json::array())},
   };
   doc["profiles"] = json::array{std::move(profile)};
 
   json::object categories = sub_object(body, "categories");
   json::object& config = doc.at("config").as_object();
-  config["joint_categories"] = member_or(categories, "joint", json::array());
-  config["personal_categories"] = member_or(categories, "personal", json::array());
-  config["savings_types"] = member_or(categories, "savings", json::array());
+  config["joint_categories"] = field(categories, "joint", json::array());
+  config["personal_categories"] = field(categories, "personal", json::array());
+  config["savings_types"] = field(categories, "savings", json::array());
   op.store().set_category_lists(config["joint_categories"], config["personal_categories"],
                                 config["savings_types"]);
 

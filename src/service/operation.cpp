@@ -2,15 +2,15 @@
 
 #include <stdexcept>
 
+#include "store/records.h"
+
 const json::object& Body::object() const {
   if (!value_.is_object()) throw std::invalid_argument("request body is not a JSON object");
   return value_.get_object();
 }
 
 json::value Body::get(std::string_view key, json::value fallback) const {
-  const json::object& o = object();
-  auto it = o.find(key);
-  return it == o.end() ? fallback : it->value();
+  return field(object(), key, std::move(fallback));
 }
 
 bool Body::has(std::string_view key) const {

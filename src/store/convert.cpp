@@ -57,18 +57,6 @@ double text_amount(std::string_view raw) {
   return d;
 }
 
-std::tm local_tm(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
-}
-
-std::string format_tm(const std::tm& tm, const char* fmt) {
-  char buf[64];
-  std::size_t n = std::strftime(buf, sizeof buf, fmt, &tm);
-  return std::string(buf, n);
-}
-
 }  // namespace
 
 std::string_view trim_whitespace(std::string_view s) {
@@ -171,26 +159,6 @@ double round2(double x) {
 
 double floor0(double x) {
   return x > 0.0 ? x : 0.0;
-}
-
-std::string today_day_form() {
-  return format_tm(local_tm(std::time(nullptr)), "%Y-%m-%d");
-}
-
-std::string today_slash_form() {
-  return format_tm(local_tm(std::time(nullptr)), "%d/%m/%Y");
-}
-
-std::string now_timestamp_form() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::string out = format_tm(local_tm(tv.tv_sec), "%Y-%m-%dT%H:%M:%S");
-  if (tv.tv_usec != 0) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(tv.tv_usec));
-    out += buf;
-  }
-  return out;
 }
 
 bool is_valid_utf8(std::string_view s) {

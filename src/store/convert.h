@@ -31,11 +31,6 @@ double round2(double x);
 // The larger of 0.0 and x (a rounded -0.0 becomes 0.0).
 double floor0(double x);
 
-// Local dates and times, as stored.
-std::string today_day_form();      // %Y-%m-%d
-std::string today_slash_form();    // %d/%m/%Y
-std::string now_timestamp_form();  // %Y-%m-%dT%H:%M:%S[.ffffff]
-
 // Text helpers.
 bool is_valid_utf8(std::string_view s);
 std::string_view trim_whitespace(std::string_view s);

@@ -2,12 +2,16 @@
 
 #include "store/convert.h"
 
+json::object default_currency() {
+  return {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}};
+}
+
 const json::object DEFAULT_DATA = {
     {"periods", json::object()},
     {"current_period", nullptr},
     {"setup_done", false},
     {"user_name", ""},
-    {"currency", {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}}},
+    {"currency", default_currency()},
     {"bill_reminders", json::array()},
     {"goals", json::array()},
     {"profiles", json::array()},

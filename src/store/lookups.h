@@ -8,6 +8,9 @@
 
 namespace json = boost::json;
 
+// The default Currency: GBP, "£", British Pound.
+json::object default_currency();
+
 // The default DataDocument, top-level keys in their stored order. Never changed.
 extern const json::object DEFAULT_DATA;
 

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "household_fixture.h"
+#include "store/calendar.h"
 #include "store/convert.h"
 
 using namespace household_test;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "store/calendar.h"
 #include "support/test_service.h"
 
 namespace {

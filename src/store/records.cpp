@@ -1,0 +1,72 @@
+#include "store/records.h"
+
+#include <stdexcept>
+
+#include "store/convert.h"
+#include "store/json_codec.h"
+
+json::value field(const json::object& record, std::string_view key, json::value fallback) {
+  auto it = record.find(key);
+  return it == record.end() ? fallback : it->value();
+}
+
+json::array& required_list(json::object& record, std::string_view key) {
+  return record.at(key).as_array();
+}
+
+json::array& list_created(json::object& record, std::string_view key) {
+  auto it = record.find(key);
+  if (it == record.end()) return record[key].emplace_array();
+  return it->value().as_array();
+}
+
+const json::array& list_or_empty(const json::object& record, std::string_view key) {
+  static const json::array EMPTY;
+  auto it = record.find(key);
+  return it == record.end() ? EMPTY : it->value().as_array();
+}
+
+std::optional<std::size_t> entry_position(const json::value& index, std::size_t size) {
+  std::int64_t i = to_whole(index);
+  if (i < 0 || static_cast<std::uint64_t>(i) >= size) return std::nullopt;
+  return static_cast<std::size_t>(i);
+}
+
+std::string key_text(const json::value& v) {
+  if (v.is_string()) return std::string(v.get_string());
+  if (v.is_array() || v.is_object())
+    throw std::invalid_argument("an array or object used as a key");
+  std::string text = write_answer_form(v);
+  text.pop_back();  // the answer form's line feed
+  return text;
+}
+
+CurrentPeriod find_current_period(json::object& doc, LockRule lock) {
+  json::object* period = current_period(doc);
+  if (!period) return {nullptr, "No period"};
+  if (lock == LockRule::Honour) {
+    auto locked = period->find("locked");
+    if (locked != period->end() && counts_as_true(locked->value())) return {nullptr, "Locked"};
+  }
+  return {period, {}};
+}
+
+Record active_slot(json::object& doc, json::object& period) {
+  return get_slot(period, active_position(doc));
+}
+
+json::object* first_card_named(json::object& profile, const json::value& name) {
+  auto cards = profile.find("cards");
+  if (cards == profile.end()) return nullptr;
+  for (json::value& card : cards->value().as_array()) {
+    // A card without a name before the match fails the request.
+    json::object& c = card.as_object();
+    if (c.at("name") == name) return &c;
+  }
+  return nullptr;
+}
+
+void raise_card_balance(json::object& profile, const json::value& name, double amount) {
+  if (json::object* card = first_card_named(profile, name))
+    (*card)["balance"] = round2(fval(field(*card, "balance", 0)) + amount);
+}

@@ -1,0 +1,58 @@
+// Reading and finding the parts of records that operations work on: fields
+// with defaults, lists, entries by position, map keys, the current period's
+// slot and cards by name. Every handler goes through these.
+#pragma once
+
+#include <boost/json.hpp>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/lookups.h"
+
+namespace json = boost::json;
+
+// The record's value under key, or fallback only when the key is absent
+// (a present null or empty value is used as it is).
+json::value field(const json::object& record, std::string_view key, json::value fallback);
+
+// A record's list in the three forms operations use:
+// the list that must be there (absent or not a list fails the request),
+json::array& required_list(json::object& record, std::string_view key);
+// the list, created empty at the end of the record when absent,
+json::array& list_created(json::object& record, std::string_view key);
+// the list for reading, empty when absent (present but not a list fails).
+const json::array& list_or_empty(const json::object& record, std::string_view key);
+
+// The position that an `index` value names in a list of size entries: the
+// whole-number conversion (which fails the request), then nothing when it is
+// below 0 or not below size.
+std::optional<std::size_t> entry_position(const json::value& index, std::size_t size);
+
+// The text under which a value is used as a map key: a text as it is, any
+// other single value in its JSON form (5, 1.5, true, null). An array or an
+// object cannot be a key and fails the request.
+std::string key_text(const json::value& v);
+
+// The current period as operations look it up, with the refusal text when
+// there is none ("No period") or, when the lock is honoured, it is locked
+// ("Locked").
+enum class LockRule { Ignore, Honour };
+struct CurrentPeriod {
+  json::object* period = nullptr;
+  std::string_view refusal;
+  explicit operator bool() const { return period != nullptr; }
+};
+CurrentPeriod find_current_period(json::object& doc, LockRule lock);
+
+// The active profile's slot in period (a detached record when it has none).
+Record active_slot(json::object& doc, json::object& period);
+
+// The first card of profile whose name equals name exactly, or nullptr. A
+// card without a name before the match fails the request.
+json::object* first_card_named(json::object& profile, const json::value& name);
+
+// Raises the balance of the first card named name by amount, rounded to two
+// decimals; no card of that name changes nothing.
+void raise_card_balance(json::object& profile, const json::value& name, double amount);
