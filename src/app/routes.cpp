@@ -28,7 +28,25 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/notes/update", B::Json, api_update_notes),
       changes("POST", "/api/profile/edit", B::Lenient, api_edit_profile),
       changes("POST", "/api/profile/delete", B::Lenient, api_delete_profile),
+
+      // joint ledger, transfers and top-ups
+
+      // expenses and incomes
+
+      // core expenses and budget categories
+
+      // savings, investments and goals
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
+
+      // debts and cards
+
+      // mortgage
+
+      // bill reminders
+
+      // updates
+
+      // window and process
       no_document("POST", "/api/set_title", B::Lenient, with_shell(api_set_title)),
       no_document("POST", "/api/restart", B::None, with_shell(api_restart)),
       no_document("POST", "/api/heartbeat", B::None, api_heartbeat),

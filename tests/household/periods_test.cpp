@@ -5,11 +5,11 @@
 #include <functional>
 #include <regex>
 
-#include "household_fixture.h"
+#include "support/household_fixture.h"
 #include "store/calendar.h"
 #include "store/convert.h"
 
-using namespace household_test;
+using namespace fixture;
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "household_fixture.h"
+#include "support/household_fixture.h"
 
-using namespace household_test;
+using namespace fixture;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "household_fixture.h"
+#include "support/household_fixture.h"
 
-using namespace household_test;
+using namespace fixture;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Records and documents for the household tests, built the way the service
+// Records and documents for the HTTP-level tests, built the way the service
 // writes them, so that whole files can be compared byte for byte.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "store/lookups.h"
 #include "support/test_service.h"
 
-namespace household_test {
+namespace fixture {
 
 // base with each of changes set: in place where base has the key, else appended.
 inline json::object with(json::object base, const json::object& changes) {
@@ -96,4 +96,4 @@ inline void expect_refusal(const Reply& r, int status, const std::string& text) 
   expect_answer(r, status, json::object{{"error", text}});
 }
 
-}  // namespace household_test
+}  // namespace fixture
