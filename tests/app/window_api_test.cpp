@@ -50,9 +50,13 @@ TEST(WindowAPI, DoesNothingBeforeAWindowIsBound) {
     bridge.close();
     bridge.set_title("x");
   });
+  // The calls were dropped, not kept for later: once a window is bound, only
+  // what is asked from then on reaches it.
   FakeWindow window;
   bridge.set_window(&window);
-  EXPECT_TRUE(window.calls.empty());
+  bridge.minimize();
+  EXPECT_EQ(window.calls, std::vector<std::string>{"minimize"});
+  EXPECT_EQ(window.title, "Velmora");
 }
 
 TEST(WindowAPI, MaximizeRestoreTwiceReturnsToTheFirstState) {
