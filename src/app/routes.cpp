@@ -5,6 +5,7 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "liabilities/debts.h"
 #include "personal/goals.h"
 #include "service/page.h"
 
@@ -39,6 +40,12 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
 
       // debts and cards
+      changes("POST", "/api/debt/add", B::Json, api_add_debt),
+      changes("POST", "/api/debt/pay", B::Json, api_pay_debt),
+      changes("POST", "/api/debt/delete", B::Json, api_del_debt),
+      changes("POST", "/api/card/add", B::Json, api_add_card),
+      changes("POST", "/api/card/pay", B::Json, api_pay_card),
+      changes("POST", "/api/card/delete", B::Json, api_del_card),
 
       // mortgage
 
