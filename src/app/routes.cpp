@@ -6,6 +6,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "liabilities/debts.h"
+#include "liabilities/mortgage.h"
 #include "personal/goals.h"
 #include "service/page.h"
 
@@ -48,6 +49,9 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/card/delete", B::Json, api_del_card),
 
       // mortgage
+      changes("POST", "/api/mortgage/save", B::Lenient, api_save_mortgage),
+      changes("POST", "/api/mortgage/update", B::Lenient, api_update_mortgage),
+      changes("POST", "/api/mortgage/remortgage", B::Lenient, api_remortgage),
 
       // bill reminders
 

@@ -65,3 +65,7 @@ bool pay_liability(json::object& doc, Liability liability, const json::value& in
   }
   return true;
 }
+
+json::object& mortgage_record(json::object& doc) {
+  return doc.emplace("mortgage", json::object()).first->value().as_object();
+}

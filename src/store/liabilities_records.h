@@ -1,5 +1,5 @@
-// What the debt, card and bill routes share: entries removed by position and
-// the payment of a debt or a card.
+// What the debt, card, mortgage and bill routes share: entries removed by
+// position, the payment of a debt or a card, and the mortgage record.
 #pragma once
 
 #include <boost/json.hpp>
@@ -22,3 +22,7 @@ enum class Liability { Debt, Card };
 // changing nothing, when index names no entry of the list.
 bool pay_liability(json::object& doc, Liability kind, const json::value& index,
                    const json::value& amount, const json::value& note);
+
+// The document's mortgage record (created empty when absent); one that is not
+// an object fails the request.
+json::object& mortgage_record(json::object& doc);
