@@ -5,6 +5,7 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "liabilities/bills.h"
 #include "liabilities/debts.h"
 #include "liabilities/mortgage.h"
 #include "personal/goals.h"
@@ -54,6 +55,9 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/mortgage/remortgage", B::Lenient, api_remortgage),
 
       // bill reminders
+      changes("POST", "/api/bill/add", B::Json, api_add_bill),
+      changes("POST", "/api/bill/delete", B::Json, api_del_bill),
+      reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates
 
