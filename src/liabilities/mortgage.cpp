@@ -91,7 +91,8 @@ Answer api_remortgage(Operation& op) {
   json::value term = field(mortgage, "remaining_term", 0);
   json::value payment = field(mortgage, "monthly_payment", 0);
   json::object change{
-      {"date", today_slash_form()}, {"interest_rate", rate},        {"monthly_payment", payment},
+      {"date", today_slash_form()},  // the day they end
+      {"interest_rate", rate},      {"monthly_payment", payment},
       {"remaining_term", term},     {"note", body.get("note", "")},
   };
   list_created(mortgage, "rate_history").push_back(std::move(change));
