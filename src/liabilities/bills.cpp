@@ -22,7 +22,7 @@ Date next_bill_date(std::int64_t due_day, const Date& today) {
     return Date{year, month, static_cast<int>(day)};
   };
   Date candidate = in_month(today.year, today.month);
-  // A bill due today is already paid for this month.
+  // A bill due today is listed for its next month: the listing looks ahead.
   if (candidate <= today)
     candidate =
         today.month == 12 ? in_month(today.year + 1, 1) : in_month(today.year, today.month + 1);
@@ -30,7 +30,7 @@ Date next_bill_date(std::int64_t due_day, const Date& today) {
 }
 
 std::string day_form(const Date& d) {
-  char text[32];
+  char text[48];  // room for any three ints
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
   return text;
 }
