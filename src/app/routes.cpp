@@ -5,6 +5,9 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "liabilities/bills.h"
+#include "liabilities/debts.h"
+#include "liabilities/mortgage.h"
 #include "personal/goals.h"
 #include "service/page.h"
 
@@ -39,10 +42,22 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
 
       // debts and cards
+      changes("POST", "/api/debt/add", B::Json, api_add_debt),
+      changes("POST", "/api/debt/pay", B::Json, api_pay_debt),
+      changes("POST", "/api/debt/delete", B::Json, api_del_debt),
+      changes("POST", "/api/card/add", B::Json, api_add_card),
+      changes("POST", "/api/card/pay", B::Json, api_pay_card),
+      changes("POST", "/api/card/delete", B::Json, api_del_card),
 
       // mortgage
+      changes("POST", "/api/mortgage/save", B::Lenient, api_save_mortgage),
+      changes("POST", "/api/mortgage/update", B::Lenient, api_update_mortgage),
+      changes("POST", "/api/mortgage/remortgage", B::Lenient, api_remortgage),
 
       // bill reminders
+      changes("POST", "/api/bill/add", B::Json, api_add_bill),
+      changes("POST", "/api/bill/delete", B::Json, api_del_bill),
+      reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates
 
