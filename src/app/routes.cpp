@@ -6,6 +6,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "personal/goals.h"
+#include "personal/templates.h"
 #include "service/page.h"
 
 RouteTable route_table(Shell& shell) {
@@ -34,6 +35,11 @@ RouteTable route_table(Shell& shell) {
       // expenses and incomes
 
       // core expenses and budget categories
+      changes("POST", "/api/core_expense/add", B::Json, api_add_core_expense),
+      changes("POST", "/api/core_expense/edit", B::Json, api_edit_core_expense),
+      changes("POST", "/api/core_expense/delete", B::Json, api_del_core_expense),
+      changes("POST", "/api/budget_category/add", B::Json, api_add_budget_cat),
+      changes("POST", "/api/budget_category/delete", B::Json, api_del_budget_cat),
 
       // savings, investments and goals
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
