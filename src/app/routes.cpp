@@ -6,6 +6,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "personal/goals.h"
+#include "personal/savings.h"
 #include "personal/templates.h"
 #include "service/page.h"
 
@@ -42,7 +43,13 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/budget_category/delete", B::Json, api_del_budget_cat),
 
       // savings, investments and goals
+      changes("POST", "/api/savings/update", B::Json, api_savings_update),
+      changes("POST", "/api/savings/contribute", B::Json, api_savings_contribute),
+      changes("POST", "/api/investment/contribute", B::Json, api_inv_contribute),
+      changes("POST", "/api/investment/pot/add", B::Json, api_add_inv_pot),
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
+      changes("POST", "/api/goal/contribute", B::Json, api_goal_contribute),
+      changes("POST", "/api/goal/delete", B::Json, api_del_goal),
 
       // debts and cards
 
