@@ -1,5 +1,7 @@
 #include "personal/templates.h"
 
+#include <optional>
+
 #include "store/convert.h"
 #include "store/personal_records.h"
 #include "store/records.h"
@@ -12,26 +14,30 @@ constexpr const char* CORE_COPY = "core_expenses";
 constexpr const char* CATEGORY_TEMPLATE = "personal_budget_categories";
 constexpr const char* CATEGORY_COPY = "budget_categories";
 
-// The owner's list under key and the position index names in it, or nothing
-// when the list is absent or the position outside it. The index is converted
-// (and may fail the request) either way.
-json::array* addressed_list(json::object& owner, std::string_view key, const json::value& index,
-                            std::size_t& position) {
+// An entry addressed by position: its list and where it stands there.
+struct Addressed {
+  json::array& list;
+  std::size_t position;
+};
+
+// The entry that index names in the owner's list under key, or nothing when
+// the list is absent or the position outside it. The index is converted (and
+// may fail the request) either way.
+std::optional<Addressed> addressed_entry(json::object& owner, std::string_view key,
+                                         const json::value& index) {
   json::array* list = find_list(owner, key);
-  auto found = entry_position(index, list ? list->size() : 0);
-  if (!found) return nullptr;
-  position = *found;
-  return list;
+  auto position = entry_position(index, list ? list->size() : 0);
+  if (!position) return std::nullopt;
+  return Addressed{*list, *position};
 }
 
 // Template and copy are edited alike, but where the body is silent each keeps
 // its own value, not the other's.
 void edit_core_entry(json::object& owner, std::string_view key, const json::value& index,
                      const Body& body) {
-  std::size_t position = 0;
-  json::array* list = addressed_list(owner, key, index, position);
-  if (!list) return;
-  json::object& entry = (*list)[position].as_object();
+  auto at = addressed_entry(owner, key, index);
+  if (!at) return;
+  json::object& entry = at->list[at->position].as_object();
   json::value name = body.get("name", entry.at("name"));
   double amount = fval(body.get("amount", entry.at("amount")));
   entry["name"] = std::move(name);
@@ -39,9 +45,8 @@ void edit_core_entry(json::object& owner, std::string_view key, const json::valu
 }
 
 void remove_entry(json::object& owner, std::string_view key, const json::value& index) {
-  std::size_t position = 0;
-  if (json::array* list = addressed_list(owner, key, index, position))
-    list->erase(list->begin() + static_cast<std::ptrdiff_t>(position));
+  if (auto at = addressed_entry(owner, key, index))
+    at->list.erase(at->list.begin() + static_cast<std::ptrdiff_t>(at->position));
 }
 
 }  // namespace
