@@ -1,6 +1,7 @@
 #include "store/personal_records.h"
 
 #include <chrono>
+#include <ctime>
 
 #include "store/calendar.h"
 #include "store/records.h"
