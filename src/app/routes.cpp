@@ -5,6 +5,7 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "joint/ledger.h"
 #include "personal/goals.h"
 #include "service/page.h"
 
@@ -30,6 +31,10 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/profile/delete", B::Lenient, api_delete_profile),
 
       // joint ledger, transfers and top-ups
+      changes("POST", "/api/joint/transaction/add", B::Json, api_add_joint),
+      changes("POST", "/api/joint/transaction/delete", B::Json, api_del_joint),
+      changes("POST", "/api/joint/alloc/set", B::Json, api_set_alloc),
+      changes("POST", "/api/joint/leftover/set", B::Json, api_set_leftover),
 
       // expenses and incomes
 
