@@ -6,6 +6,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "joint/ledger.h"
+#include "personal/expenses.h"
 #include "personal/goals.h"
 #include "service/page.h"
 
@@ -37,6 +38,10 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/joint/leftover/set", B::Json, api_set_leftover),
 
       // expenses and incomes
+      changes("POST", "/api/personal/expense/add", B::Json, api_add_expense),
+      changes("POST", "/api/personal/expense/delete", B::Json, api_del_expense),
+      changes("POST", "/api/personal/income/add", B::Json, api_add_income),
+      changes("POST", "/api/personal/income/delete", B::Json, api_del_income),
 
       // core expenses and budget categories
 
