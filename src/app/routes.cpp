@@ -6,6 +6,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "joint/ledger.h"
+#include "joint/transfers.h"
 #include "personal/expenses.h"
 #include "personal/goals.h"
 #include "service/page.h"
@@ -36,6 +37,9 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/joint/transaction/delete", B::Json, api_del_joint),
       changes("POST", "/api/joint/alloc/set", B::Json, api_set_alloc),
       changes("POST", "/api/joint/leftover/set", B::Json, api_set_leftover),
+      changes("POST", "/api/transfer/joint_to_personal", B::Json, api_j2p),
+      changes("POST", "/api/transfer/topup", B::Json, api_topup),
+      changes("POST", "/api/transfer/delete", B::Json, api_del_transfer),
 
       // expenses and incomes
       changes("POST", "/api/personal/expense/add", B::Json, api_add_expense),
