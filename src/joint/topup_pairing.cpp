@@ -9,20 +9,17 @@
 #include "store/records.h"
 #include "store/topup_records.h"
 
-// How a top-up transfer is paired with its contributions.
-//
-// A top-up books its contributions on its own day (the transfer's dd/mm/yyyy
-// is the entries' yyyy-mm-dd), one entry per category, in the order top-ups
-// are made; one that names a single category books at most one entry, of that
-// category; one without a "Me: " part in its type booked none. So the day's
-// contribution entries (the top-up's reason, notes and marks), in list order,
-// are shared out in order among the day's top-up transfers that may have
-// booked, in transfers order. An entry goes with the deleted top-up only when
-// every such sharing gives it to that top-up: the earliest and the latest
-// owner that any sharing can give an entry are found by filling the top-ups
-// greedily from the front and from the back. Anything else is left where it
-// is, as are all entries when the day's entries cannot be shared out at all
-// (a contribution whose own transfer is gone).
+// Pairing a top-up transfer with its contributions. Neither refers to the
+// other, but a top-up books its entries on its own day (dd/mm/yyyy on the
+// transfer, yyyy-mm-dd on the entries), one per category, only of its category
+// when it names one, none when its type has no "Me: " part, and top-ups book
+// in the order their transfers are listed. Sharing the day's entries out in
+// that order among the day's top-ups, an entry goes with the deleted top-up
+// only when every possible sharing gives it to that top-up (the earliest and
+// latest possible owners come from filling greedily from the front and from
+// the back). An entry that could be another top-up's stays, and so do all of
+// them when the day's entries cannot be shared out at all (one whose own
+// transfer is gone).
 
 namespace {
 
