@@ -20,6 +20,8 @@ struct MemberClose {
 using Member = std::unique_ptr<zip_file_t, MemberClose>;
 
 Archive open_archive(std::string_view bytes) {
+  // libzip would take no bytes at all for a new, empty archive.
+  if (bytes.empty()) throw UpdateError("Not a usable ZIP archive: no data");
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
