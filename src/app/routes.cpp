@@ -15,11 +15,16 @@
 #include "personal/savings.h"
 #include "personal/templates.h"
 #include "service/page.h"
+#include "update/release_config.h"
+#include "update/updates.h"
 
 RouteTable route_table(Shell& shell) {
   using B = BodyRule;
   auto with_shell = [&shell](Answer (*h)(const Request&, Shell&)) -> RequestHandler {
     return [h, &shell](const Request& r) { return h(r, shell); };
+  };
+  auto with_release = [](Answer (*h)(const Request&, const UpdateConfig&)) -> RequestHandler {
+    return [h, config = release_config()](const Request& r) { return h(r, config); };
   };
   return {
       // kind       method  path                          body        handler
@@ -87,6 +92,8 @@ RouteTable route_table(Shell& shell) {
       reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates
+      no_document("GET", "/api/check_update", B::None, with_release(api_check_update)),
+      no_document("POST", "/api/update/download", B::Lenient, with_release(api_download_update)),
 
       // window and process
       no_document("POST", "/api/set_title", B::Lenient, with_shell(api_set_title)),
