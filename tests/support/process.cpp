@@ -1,6 +1,5 @@
 #include "support/process.h"
 
-#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,10 +7,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/http_client.h"
 
 namespace fs = std::filesystem;
 
@@ -101,11 +103,8 @@ bool port_5050_open() {
 
 PortReply request_5050(const std::string& method, const std::string& path, const std::string& body,
                        const std::string& content_type) {
-  httplib::Client cli("127.0.0.1", 5050);
-  cli.set_connection_timeout(2, 0);
-  cli.set_read_timeout(10, 0);
-  httplib::Headers h = {{"Host", "127.0.0.1:5050"}};
-  auto r = method == "GET" ? cli.Get(path, h) : cli.Post(path, h, body, content_type);
-  if (!r) return {};
-  return {r->status, r->body};
+  Headers headers = {{"Host", "127.0.0.1:5050"}};
+  if (method != "GET") headers.emplace_back("Content-Type", content_type);
+  HttpReply r = http_request(5050, method, path, headers, method == "GET" ? "" : body, 10, 2);
+  return {r.status, std::move(r.body)};
 }
