@@ -139,8 +139,10 @@ HttpReply Connection::read_reply(double seconds, bool head) {
     ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      parser.put_eof(ec);
-      if (parser.is_done() && !ec) break;
+      // Without this check the parser takes a connection closed before any
+      // byte for a complete answer (status 200).
+      if (n == 0 && parser.got_some()) parser.put_eof(ec);
+      if (parser.got_some() && parser.is_done() && !ec) break;
       reply.error = n == 0 ? "connection closed" : std::string("recv: ") + std::strerror(errno);
       return reply;
     }
