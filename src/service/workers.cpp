@@ -21,8 +21,11 @@ bool WorkerPool::submit(std::function<void()> job) {
       // The new thread needs the lock to start working, so it cannot finish
       // before it is in the map.
       threads_.emplace(id, std::thread([this, id] { work(id); }));
+      spawn_failing_ = false;
     } catch (const std::system_error& e) {
-      std::fprintf(stderr, "velmora: cannot start a thread: %s\n", e.what());
+      // Said once for a run of failures, which a flood of requests could make long.
+      if (!spawn_failing_) std::fprintf(stderr, "velmora: cannot start a thread: %s\n", e.what());
+      spawn_failing_ = true;
       if (threads_.size() == finished_.size()) {
         jobs_.pop_back();
         return false;

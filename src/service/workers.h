@@ -37,6 +37,7 @@ class WorkerPool {
   std::deque<std::function<void()>> jobs_;
   int idle_ = 0;  // threads waiting for a job
   bool stopping_ = false;
+  bool spawn_failing_ = false;
   int next_id_ = 0;
   std::map<int, std::thread> threads_;
   std::vector<int> finished_;  // ids of threads that have left work()
