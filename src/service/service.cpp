@@ -68,7 +68,6 @@ bool all_digits(std::string_view s) {
 // for no body at all); a body that a proxy or a second reader could split
 // elsewhere is refused.
 int header_refusal(const http::request_header<>& h) {
-  if (h.version() != 10 && h.version() != 11) return 505;
   if (h.count(http::field::content_length) > 1 || h.count(http::field::transfer_encoding) > 1 ||
       h.count(http::field::host) > 1 || h.count(http::field::origin) > 1)
     return 400;
