@@ -7,9 +7,9 @@
 // is idle), so requests on different connections run at the same time and a
 // long operation holds back nobody else; each connection has at most one
 // request running, so the connection cap also caps the threads. The answer is
-// written asynchronously again. With one thread per connection, as before,
-// every slow client held a thread, and once the connections were capped a few
-// hundred slow clients would have locked everyone else out.
+// written asynchronously again. A thread per connection would let every slow
+// client hold a thread, and with the connections capped a few hundred slow
+// clients would lock everyone else out.
 #include "service/service.h"
 
 #include <fcntl.h>
