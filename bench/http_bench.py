@@ -4,10 +4,11 @@ script-language implementation would pay for the same load-change-write.
 
 usage: http_bench.py [--server build/velmora-server] [--runs N]
 
-Prints medians, the ratios (goal: a small change at least 8x faster than the
-reference, an expense add at least 12x and as fast as the goal add, GET
-/api/data at least 3x faster) and the server's peak memory against the file's
-size (goal: under 6x)."""
+Prints medians, the ratios (goals: a small change and an expense add at least
+12x faster than the reference, the expense add as fast as the goal add, GET
+/api/data at least 5x faster than loading the file and writing the answer's
+compact sorted form) and the server's peak memory against the file's size
+(goal: under 5x)."""
 import argparse
 import http.client
 import json
@@ -117,15 +118,21 @@ def main():
         ref = reference(add_goal)
         ref_expense = reference(add_expense)
 
+        def answer_data():
+            with open(data_file, encoding="utf-8") as f:
+                doc = json.load(f)
+            json.dumps(doc, sort_keys=True, separators=(",", ":"), ensure_ascii=True)
+        ref_data = timed(answer_data, a.runs)
+
         print(f"document: {size / 1e6:.1f} MB, {a.runs} runs each, medians")
         print(f"small change (POST /api/goal/add): {change * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
-              f"{ref / change:5.1f}x faster (goal 8x)")
+              f"{ref / change:5.1f}x faster (goal 12x)")
         print(f"expense add (POST /api/personal/expense/add): {expense * 1000:8.1f} ms   "
               f"reference {ref_expense * 1000:8.1f} ms   {ref_expense / expense:5.1f}x faster (goal 12x), "
               f"{expense / change:4.2f}x the goal add's time (goal: no slower)")
-        print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
-              f"{ref / data:5.1f}x faster (goal 3x)")
-        print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 6x)")
+        print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref_data * 1000:8.1f} ms   "
+              f"{ref_data / data:5.1f}x faster (goal 5x)")
+        print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 5x)")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
