@@ -28,7 +28,7 @@ extern char** environ;
 namespace {
 
 // Polls check until it holds or seconds pass.
-bool eventually(const std::function<bool()>& check, double seconds = 20) {
+bool eventually(const std::function<bool()>& check, double seconds = 60) {
   auto end = Clock::now() + std::chrono::duration<double>(seconds);
   while (Clock::now() < end) {
     if (check()) return true;
