@@ -1,10 +1,16 @@
 // Parse and write a heavy household document (260 periods of 100 expenses and
-// 30 joint transactions each) in both text forms.
+// 30 joint transactions each) in both text forms, parse a table of doubles,
+// and save and load the heavy document through the store.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <cmath>
+#include <filesystem>
+#include <random>
 #include <string>
 
 #include "store/json_codec.h"
+#include "store/store.h"
 
 namespace {
 
@@ -83,5 +89,67 @@ void BM_ParseIntoArena(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseIntoArena)->Unit(benchmark::kMillisecond);
+
+// Documents of nothing but doubles: amounts of two decimals (Arg 2), or the
+// worst case of seventeen significant digits (Arg 17).
+void BM_ParseDoubles(benchmark::State& state) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> amounts(-1e6, 1e6);
+  json::array numbers;
+  for (int i = 0; i < 200000; ++i) {
+    double d = amounts(rng);
+    numbers.push_back(state.range(0) == 2 ? std::round(d * 100) / 100 : d);
+  }
+  const std::string text = write_file_form(numbers);
+  for (auto _ : state) {
+    json::monotonic_resource arena;
+    auto v = parse_json(text, json::storage_ptr(&arena));
+    benchmark::DoNotOptimize(v);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseDoubles)->Arg(2)->Arg(17)->Unit(benchmark::kMillisecond);
+
+// A folder of its own under the temporary folder, holding the heavy document.
+class StoreFolder {
+ public:
+  StoreFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    store_ = std::make_unique<Store>(path_);
+    store_->save_data(document());
+  }
+  ~StoreFolder() {
+    store_.reset();
+    std::filesystem::remove_all(path_);
+  }
+  Store& store() { return *store_; }
+
+ private:
+  std::filesystem::path path_;
+  std::unique_ptr<Store> store_;
+};
+
+// One changing operation's file work: the whole file replaced durably.
+void BM_StoreSave(benchmark::State& state) {
+  StoreFolder folder;
+  for (auto _ : state) folder.store().save_data(document());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.store().size_hint()));
+}
+BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
+
+// One operation's load into the store's reused arena.
+void BM_StoreLoad(benchmark::State& state) {
+  StoreFolder folder;
+  for (auto _ : state) {
+    std::span<unsigned char> memory = folder.store().document_arena();
+    json::monotonic_resource arena(memory.data(), memory.size());
+    json::object doc = folder.store().load_data(json::storage_ptr(&arena));
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.store().size_hint()));
+}
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace

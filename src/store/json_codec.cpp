@@ -361,12 +361,39 @@ long long leading_exponent(std::string_view text) {
   return exponent + (first < point ? digit_place - 1 : digit_place);
 }
 
+// Whether Boost.JSON 1.81's own value for a number text is the nearest double.
+// It takes the digits as a whole number and divides it once by a power of ten;
+// where both are held exactly (at most 15 digits, a point and no exponent)
+// that single rounding is the correct one. Such texts are at most 16
+// characters long besides the sign, and whole numbers that reach the parser's
+// double case are longer, so no exponent means a point here.
+bool library_double_is_nearest(std::string_view text) {
+  std::size_t n = text.size();
+  if (n - (text[0] == '-') > 16) return false;
+  // 'e' or 'E' in any byte, looked for in two overlapping words that cover the
+  // text (every number is hit, so this is worth avoiding a loop for).
+  auto has_e = [](auto word) {
+    using Word = decltype(word);
+    constexpr Word ones = static_cast<Word>(0x0101010101010101ULL);
+    Word v = (word | static_cast<Word>(ones * 0x20)) ^ static_cast<Word>(ones * 'e');
+    return ((v - ones) & ~v & static_cast<Word>(ones * 0x80)) != 0;
+  };
+  auto load = [&](std::size_t at, auto word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    return word;
+  };
+  if (n >= 8) return !has_e(load(0, std::uint64_t{})) && !has_e(load(n - 8, std::uint64_t{}));
+  if (n >= 4) return !has_e(load(0, std::uint32_t{})) && !has_e(load(n - 4, std::uint32_t{}));
+  return std::none_of(text.begin(), text.end(), [](char c) { return (c | 0x20) == 'e'; });
+}
+
 // The double nearest to a JSON number text with a fraction or an exponent,
 // correctly rounded (ties to even), beyond the range of doubles the infinity or
 // zero of its sign. False for a text with neither: a whole number that did not
 // fit in 64 bits, which is refused rather than silently made inexact.
-bool read_double(std::string_view text, double& out) {
-  if (text.find_first_of(".eE") == std::string_view::npos) return false;
+[[gnu::noinline]] bool read_double(std::string_view text, double& out) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || (c | 0x20) == 'e'; }))
+    return false;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
   if (err == std::errc::result_out_of_range) {
     double magnitude = leading_exponent(text) > 0 ? HUGE_VAL : 0.0;
@@ -435,10 +462,14 @@ class DocumentBuilder {
     stack.push_uint64(u);
     return true;
   }
-  bool on_double(double, json::string_view s, json::error_code& ec) {
+  bool on_double(double parsed, json::string_view s, json::error_code& ec) {
     std::string_view text(s.data(), s.size());
+    if (number_.empty() && library_double_is_nearest(text)) [[likely]] {
+      stack.push_double(parsed);
+      return true;
+    }
     if (!number_.empty()) {
-      number_.append(s.data(), s.size());
+      number_.append(text);
       text = number_;
     }
     double d = 0;

@@ -326,6 +326,17 @@ TEST(DataFile, AReaderOfTheReplacedFileKeepsSeeingTheWholeOldDocument) {
   EXPECT_EQ(seen, GOOD);
 }
 
+TEST(DataFile, TheNewFileKeepsWhoMayReadTheOldOne) {
+  TestService s;
+  s.write_raw(GOOD);
+  for (fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    fs::permissions(s.data_file(), mode);
+    ASSERT_EQ(s.post("/api/save", "{}").status, 200);
+    EXPECT_EQ(fs::status(s.data_file()).permissions(), mode);
+  }
+}
+
 TEST(DataFile, DocumentsNestedFiveHundredDeepLoadAndSave) {
   TestService s;
   std::string deep = "{\"deep\": " + std::string(499, '[') + "1.5" + std::string(499, ']') + "}";

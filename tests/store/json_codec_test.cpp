@@ -134,8 +134,12 @@ texts = ["225.82999999999998", "0.1", "0.30000000000000004", "1e23", "9007199254
 for _ in range(40000):
     n = rng.choice((15, 16, 17))
     digits = str(rng.randrange(10 ** (n - 1), 10 ** n))
-    form = rng.randrange(3)
-    if form == 0:  # scientific, over every exponent a double reaches
+    form = rng.randrange(4)
+    if form == 3:  # few digits and an exponent: short texts
+        digits = digits[: rng.randint(1, 7)]
+        e = rng.randint(-330, 310)
+        text = digits[0] + ("." + digits[1:] if len(digits) > 1 else "") + rng.choice("eE") + str(e)
+    elif form == 0:  # scientific, over every exponent a double reaches
         e = rng.randint(-330, 310)
         plus = rng.choice(("", "+")) if e >= 0 else ""
         text = digits[0] + "." + digits[1:] + rng.choice("eE") + plus + str(e)
