@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { currentName, activeSlot, periodList, newPeriodDefaults, deletionSummary, isLocked }
+import { currentName, activeSlot, periodList, newPeriodDefaults, deletionSummary, isLocked, entryDate }
   from '../../../Data/static/js/periods/periods.js';
 
 const period = (start, end, extra = {}) => ({ period_start: start, period_end: end, locked: false, profiles: {}, ...extra });
@@ -56,4 +56,12 @@ test('a delete summary counts what goes, for every member', () => {
       1: { additional_expenses: [{}] } },
   };
   assert.deepEqual(deletionSummary(p), { members: 2, expenses: 4, incomes: 1, coreExpenses: 1, jointTransactions: 2, transfers: 1 });
+});
+
+test('a new entry is dated today while the period runs, else at its nearest end', () => {
+  const p = period('2025-03-01', '2025-03-31');
+  assert.deepEqual(entryDate(p, new Date(2025, 2, 15)), { y: 2025, m: 3, d: 15 });
+  assert.deepEqual(entryDate(p, new Date(2025, 5, 1)), { y: 2025, m: 3, d: 31 });
+  assert.deepEqual(entryDate(p, new Date(2025, 0, 1)), { y: 2025, m: 3, d: 1 });
+  assert.deepEqual(entryDate(period('x', ''), new Date(2025, 0, 1)), { y: 2025, m: 1, d: 1 });
 });

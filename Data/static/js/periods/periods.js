@@ -97,3 +97,14 @@ export function deletionSummary(period) {
     transfers: isObject(period) ? count(period.transfers) : 0,
   };
 }
+
+// The date a new entry of the period is given at first: today while the period
+// runs, else its nearest end (a period looked at afterwards gets its last day).
+export function entryDate(period, now = new Date()) {
+  const t = todayOf(now);
+  const start = parseDate(isObject(period) ? period.period_start : null);
+  const end = parseDate(isObject(period) ? period.period_end : null);
+  if (end && compareDates(t, end) > 0) return end;
+  if (start && compareDates(t, start) < 0) return start;
+  return t;
+}
