@@ -5,7 +5,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { fval } from '../core/numbers.js';
-import { ConfirmDialog, FormDialog, TextField, AmountField } from '../ui/controls.js';
+import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
 import { periodList, newPeriodDefaults, deletionSummary } from './periods.js';
 
 function plural(n, one, many = `${one}s`) {
@@ -74,13 +74,10 @@ export function PeriodBar({ view, busy, onNewPeriod }) {
     { done: view.locked ? 'Period unlocked.' : 'Period locked.' });
   return html`
     <div class="period-bar" role="group" aria-label="Budget period">
-      <label class="field inline period-select">
-        <span class="field-label">Period</span>
-        <select onChange=${select} disabled=${busy || periods.length === 0} value=${name || ''}>
-          ${name === null ? html`<option value="" selected>${periods.length ? 'Choose a period' : 'No periods yet'}</option>` : null}
-          ${periods.map((x) => html`<option value=${x.name} selected=${x.name === name}>${x.name}${x.locked ? ' (locked)' : ''}</option>`)}
-        </select>
-      </label>
+      <${SelectField} label="Period" className="inline period-select" value=${name || ''} onChange=${select}
+        disabled=${busy || periods.length === 0}
+        options=${[...(name === null ? [{ value: '', label: periods.length ? 'Choose a period' : 'No periods yet' }] : []),
+          ...periods.map((x) => ({ value: x.name, label: `${x.name}${x.locked ? ' (locked)' : ''}` }))]} />
       ${p ? html`
         <span class="period-dates">${friendlyDate(p.period_start)} \u2013 ${friendlyDate(p.period_end)}</span>
         ${view.locked ? html`<span class="badge locked">Locked</span>` : html`<span class="badge open">Open</span>`}` : null}

@@ -10,7 +10,7 @@ import { setupBody, emptyWizard, cleanList } from './setup_body.js';
 const STEPS = ['About you', 'Income and fixed costs', 'Debts and cards', 'Categories', 'Check and finish'];
 
 // Rows of a small table that the user adds to and removes from.
-function Rows({ title, noun, rows, columns, onChange, blank }) {
+function Rows({ title, noun, rows, columns, onChange, blank, symbol }) {
   const update = (i, key, value) => onChange(rows.map((r, j) => (j === i ? { ...r, [key]: value } : r)));
   return html`
     <fieldset class="rows">
@@ -19,7 +19,7 @@ function Rows({ title, noun, rows, columns, onChange, blank }) {
       ${rows.map((r, i) => html`
         <div class="row-fields" key=${i}>
           ${columns.map((c) => c.amount
-            ? html`<${AmountField} label=${c.label} aria-label=${`${noun} ${i + 1} ${c.label.toLowerCase()}`}
+            ? html`<${AmountField} label=${c.label} symbol=${c.percent ? '' : symbol} aria-label=${`${noun} ${i + 1} ${c.label.toLowerCase()}`}
                 value=${r[c.key]} onInput=${(e) => update(i, c.key, e.currentTarget.value)} />`
             : html`<${TextField} label=${c.label} aria-label=${`${noun} ${i + 1} ${c.label.toLowerCase()}`}
                 value=${r[c.key]} onInput=${(e) => update(i, c.key, e.currentTarget.value)} />`)}
@@ -95,15 +95,15 @@ export function SetupWizard() {
               options=${CURRENCIES.map((c) => ({ value: c.code, label: currencyLabel(c) }))} />`}
           ${step === 1 && html`
             <${AmountField} label="Your wage per period" symbol=${symbol} value=${w.wage} onInput=${input('wage')} />
-            <${Rows} title="Core expenses (fixed costs every period)" noun="Core expense"
+            <${Rows} title="Core expenses (fixed costs every period)" noun="Core expense" symbol=${symbol}
               rows=${w.coreExpenses} onChange=${set('coreExpenses')} blank=${{ name: '', amount: '' }}
               columns=${[{ key: 'name', label: 'Name' }, { key: 'amount', label: 'Amount', amount: true }]} />`}
           ${step === 2 && html`
-            <${Rows} title="Debts" noun="Debt" rows=${w.debts} onChange=${set('debts')}
+            <${Rows} title="Debts" noun="Debt" symbol=${symbol} rows=${w.debts} onChange=${set('debts')}
               blank=${{ name: '', balance: '', apr: '', minPayment: '' }}
               columns=${[{ key: 'name', label: 'Name' }, { key: 'balance', label: 'Balance owed', amount: true },
-                { key: 'apr', label: 'APR %', amount: true }, { key: 'minPayment', label: 'Minimum payment', amount: true }]} />
-            <${Rows} title="Cards" noun="Card" rows=${w.cards} onChange=${set('cards')}
+                { key: 'apr', label: 'APR %', amount: true, percent: true }, { key: 'minPayment', label: 'Minimum payment', amount: true }]} />
+            <${Rows} title="Cards" noun="Card" symbol=${symbol} rows=${w.cards} onChange=${set('cards')}
               blank=${{ name: '', balance: '', limit: '' }}
               columns=${[{ key: 'name', label: 'Name' }, { key: 'balance', label: 'Balance', amount: true },
                 { key: 'limit', label: 'Credit limit', amount: true }]} />`}

@@ -31,49 +31,55 @@ export function Money({ value, symbol, className = '' }) {
   return html`<span class=${`money ${className}`}>${money(value, symbol)}</span>`;
 }
 
+// Fields name their control through for/id, so a control's name is its label
+// alone (not a hint, a currency symbol or an option's text).
 export function TextField({ label, value, onInput, type = 'text', required, placeholder, hint, inputRef, ...rest }) {
-  const hintId = useId();
+  const id = useId();
   return html`
-    <label class="field">
-      <span class="field-label">${label}</span>
-      <input type=${type} value=${value} onInput=${onInput} required=${required} placeholder=${placeholder}
-        ref=${inputRef} aria-describedby=${hint ? hintId : undefined} ...${rest} />
-      ${hint ? html`<span class="field-hint" id=${hintId}>${hint}</span>` : null}
-    </label>`;
+    <div class="field">
+      <label class="field-label" for=${id}>${label}</label>
+      <input id=${id} type=${type} value=${value} onInput=${onInput} required=${required} placeholder=${placeholder}
+        ref=${inputRef} aria-describedby=${hint ? `${id}-hint` : undefined} ...${rest} />
+      ${hint ? html`<span class="field-hint" id=${`${id}-hint`}>${hint}</span>` : null}
+    </div>`;
 }
 
 export function AmountField({ label, value, onInput, required, symbol = '', inputRef, ...rest }) {
+  const id = useId();
   return html`
-    <label class="field">
-      <span class="field-label">${label}</span>
+    <div class="field">
+      <label class="field-label" for=${id}>${label}</label>
       <span class="amount-input">
         ${symbol ? html`<span class="amount-symbol" aria-hidden="true">${symbol}</span>` : null}
-        <input type="number" step="0.01" inputmode="decimal" value=${value} onInput=${onInput}
-          required=${required} ref=${inputRef} ...${rest} />
+        <input id=${id} type="number" step="0.01" inputmode="decimal" class=${symbol ? '' : 'no-symbol'} value=${value}
+          onInput=${onInput} required=${required} ref=${inputRef} ...${rest} />
       </span>
-    </label>`;
+    </div>`;
 }
 
 // options: [{value, label}] or plain texts.
-export function SelectField({ label, value, onChange, options, ...rest }) {
+// The label names the select by its id: wrapped, the options' texts would join its name.
+export function SelectField({ label, value, onChange, options, className = '', ...rest }) {
+  const id = useId();
   return html`
-    <label class="field">
-      <span class="field-label">${label}</span>
-      <select value=${value} onChange=${onChange} ...${rest}>
+    <div class=${`field ${className}`}>
+      <label class="field-label" for=${id}>${label}</label>
+      <select id=${id} value=${value} onChange=${onChange} ...${rest}>
         ${options.map((o) => {
           const opt = typeof o === 'object' ? o : { value: o, label: o };
           return html`<option value=${opt.value} selected=${opt.value === value}>${opt.label}</option>`;
         })}
       </select>
-    </label>`;
+    </div>`;
 }
 
 export function TextArea({ label, value, onInput, rows = 3, ...rest }) {
+  const id = useId();
   return html`
-    <label class="field">
-      <span class="field-label">${label}</span>
-      <textarea rows=${rows} value=${value} onInput=${onInput} ...${rest}></textarea>
-    </label>`;
+    <div class="field">
+      <label class="field-label" for=${id}>${label}</label>
+      <textarea id=${id} rows=${rows} value=${value} onInput=${onInput} ...${rest}></textarea>
+    </div>`;
 }
 
 // A note next to controls that a locked period refuses; they point at it
