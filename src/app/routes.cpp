@@ -5,7 +5,12 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "liabilities/bills.h"
+#include "liabilities/debts.h"
+#include "liabilities/mortgage.h"
 #include "personal/goals.h"
+#include "personal/savings.h"
+#include "personal/templates.h"
 #include "service/page.h"
 
 RouteTable route_table(Shell& shell) {
@@ -34,15 +39,38 @@ RouteTable route_table(Shell& shell) {
       // expenses and incomes
 
       // core expenses and budget categories
+      changes("POST", "/api/core_expense/add", B::Json, api_add_core_expense),
+      changes("POST", "/api/core_expense/edit", B::Json, api_edit_core_expense),
+      changes("POST", "/api/core_expense/delete", B::Json, api_del_core_expense),
+      changes("POST", "/api/budget_category/add", B::Json, api_add_budget_cat),
+      changes("POST", "/api/budget_category/delete", B::Json, api_del_budget_cat),
 
       // savings, investments and goals
+      changes("POST", "/api/savings/update", B::Json, api_savings_update),
+      changes("POST", "/api/savings/contribute", B::Json, api_savings_contribute),
+      changes("POST", "/api/investment/contribute", B::Json, api_inv_contribute),
+      changes("POST", "/api/investment/pot/add", B::Json, api_add_inv_pot),
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
+      changes("POST", "/api/goal/contribute", B::Json, api_goal_contribute),
+      changes("POST", "/api/goal/delete", B::Json, api_del_goal),
 
       // debts and cards
+      changes("POST", "/api/debt/add", B::Json, api_add_debt),
+      changes("POST", "/api/debt/pay", B::Json, api_pay_debt),
+      changes("POST", "/api/debt/delete", B::Json, api_del_debt),
+      changes("POST", "/api/card/add", B::Json, api_add_card),
+      changes("POST", "/api/card/pay", B::Json, api_pay_card),
+      changes("POST", "/api/card/delete", B::Json, api_del_card),
 
       // mortgage
+      changes("POST", "/api/mortgage/save", B::Lenient, api_save_mortgage),
+      changes("POST", "/api/mortgage/update", B::Lenient, api_update_mortgage),
+      changes("POST", "/api/mortgage/remortgage", B::Lenient, api_remortgage),
 
       // bill reminders
+      changes("POST", "/api/bill/add", B::Json, api_add_bill),
+      changes("POST", "/api/bill/delete", B::Json, api_del_bill),
+      reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates
 

@@ -1,6 +1,11 @@
 #include "personal/goals.h"
 
 #include "store/convert.h"
+#include "store/records.h"
+
+namespace {
+constexpr const char* GOALS = "goals";
+}  // namespace
 
 Answer api_add_goal(Operation& op) {
   const Body& body = op.body();
@@ -10,6 +15,25 @@ Answer api_add_goal(Operation& op) {
       {"current", 0.0},
       {"deadline", body.get("deadline", "")},
   };
-  op.doc()["goals"].as_array().push_back(std::move(goal));
+  list_created(op.doc(), GOALS).push_back(std::move(goal));
+  return ok();
+}
+
+Answer api_goal_contribute(Operation& op) {
+  const Body& body = op.body();
+  json::array& goals = required_list(op.doc(), GOALS);
+  auto position = entry_position(body.get("index", 0), goals.size());
+  if (!position) return ok_unchanged();
+  json::object& goal = goals[*position].as_object();
+  // No cap at the target and no floor: the sum is kept whatever it is.
+  goal["current"] = round2(fval(goal.at("current")) + fval(body.get("amount", 0)));
+  return ok();
+}
+
+Answer api_del_goal(Operation& op) {
+  json::array& goals = required_list(op.doc(), GOALS);
+  auto position = entry_position(op.body().get("index", 0), goals.size());
+  if (!position) return ok_unchanged();
+  goals.erase(goals.begin() + static_cast<std::ptrdiff_t>(*position));
   return ok();
 }

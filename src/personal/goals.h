@@ -5,3 +5,8 @@
 
 // POST /api/goal/add: appends a Goal (name, target, current 0.0, deadline).
 Answer api_add_goal(Operation& op);
+// POST /api/goal/contribute: adds the amount to the goal at index, rounded to 2 places;
+// an index outside the list writes nothing.
+Answer api_goal_contribute(Operation& op);
+// POST /api/goal/delete: removes the goal at index; an index outside the list writes nothing.
+Answer api_del_goal(Operation& op);

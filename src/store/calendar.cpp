@@ -104,7 +104,7 @@ std::string now_timestamp_form() {
   auto micros = duration_cast<microseconds>(now - secs).count();
   std::string out = format_tm(local_tm(system_clock::to_time_t(secs)), "%Y-%m-%dT%H:%M:%S");
   if (micros != 0) {
-    char buf[16];
+    char buf[32];  // room for any long, which the compiler cannot rule out
     std::snprintf(buf, sizeof buf, ".%06ld", static_cast<long>(micros));
     out += buf;
   }

@@ -1,0 +1,65 @@
+#include "liabilities/debts.h"
+
+#include "store/convert.h"
+#include "store/liabilities_records.h"
+#include "store/lookups.h"
+#include "store/records.h"
+
+Answer api_add_debt(Operation& op) {
+  const Body& body = op.body();
+  json::object debt{
+      {"name", body.get("name", "")},
+      {"type", body.get("type", "Other")},
+      {"original_balance", fval(body.get("original_balance", 0))},
+      {"current_balance", fval(body.get("current_balance", 0))},
+      {"apr", fval(body.get("apr", 0))},
+      {"min_payment", fval(body.get("min_payment", 0))},
+      {"status", "Active"},
+      {"payments", json::array()},
+  };
+  Record profile = get_active_profile(op.doc());
+  list_created(*profile, "debts").push_back(std::move(debt));
+  return ok();
+}
+
+Answer api_pay_debt(Operation& op) {
+  const Body& body = op.body();
+  if (!pay_liability(op.doc(), Liability::Debt, body.get("index", 0), body.get("amount", 0),
+                     body.get("note", "")))
+    return refuse("Not found", 404);
+  return ok();
+}
+
+Answer api_del_debt(Operation& op) {
+  Record profile = get_active_profile(op.doc());
+  return erase_entry(*profile, "debts", op.body().get("index", 0)) ? ok() : ok_unchanged();
+}
+
+Answer api_add_card(Operation& op) {
+  const Body& body = op.body();
+  json::object card{
+      {"name", body.get("name", "")},
+      {"type", body.get("type", "Credit Card")},
+      {"balance", fval(body.get("balance", 0))},
+      {"limit", fval(body.get("limit", 0))},
+      {"status", "Active"},
+      {"payments", json::array()},
+      {"notes", body.get("notes", "")},
+  };
+  Record profile = get_active_profile(op.doc());
+  list_created(*profile, "cards").push_back(std::move(card));
+  return ok();
+}
+
+Answer api_pay_card(Operation& op) {
+  const Body& body = op.body();
+  if (!pay_liability(op.doc(), Liability::Card, body.get("index", 0), body.get("amount", 0),
+                     body.get("note", "")))
+    return refuse("Not found", 404);
+  return ok();
+}
+
+Answer api_del_card(Operation& op) {
+  Record profile = get_active_profile(op.doc());
+  return erase_entry(*profile, "cards", op.body().get("index", 0)) ? ok() : ok_unchanged();
+}

@@ -1,0 +1,46 @@
+#include "store/personal_records.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "store/calendar.h"
+#include "store/records.h"
+
+TemplateOwners template_owners(json::object& doc) {
+  Record profile = get_active_profile(doc);
+  json::object* period = current_period(doc);
+  return {std::move(profile), period ? active_slot(doc, *period) : Record::detached()};
+}
+
+json::object& map_created(json::object& record, std::string_view key) {
+  auto it = record.find(key);
+  if (it == record.end()) return record[key].emplace_object();
+  return it->value().as_object();
+}
+
+json::array* find_list(json::object& record, std::string_view key) {
+  auto it = record.find(key);
+  return it == record.end() ? nullptr : &it->value().as_array();
+}
+
+TodayForms today_forms() {
+  std::tm now = local_tm(std::chrono::system_clock::to_time_t(clock_now()));
+  return {format_tm(now, "%Y-%m-%d"), format_tm(now, "%d/%m/%Y")};
+}
+
+json::object wage_expense(std::string_view reason, double amount, std::string_view day_form) {
+  return {
+      {"category", "MISC"},
+      {"reason", reason},
+      {"amount", amount},
+      {"notes", ""},
+      {"date", day_form},
+      {"budget_category", ""},
+      {"paid_with_card", ""},
+      {"is_purchase", false},
+      {"is_topup", false},
+      {"topup_category", ""},
+      // A whole number here, where the other Expenses hold a number.
+      {"topup_amount", 0},
+  };
+}
