@@ -12,7 +12,13 @@ import { WindowControls } from './ui/window_controls.js';
 
 function useStore() {
   const [s, setS] = useState(getState());
-  useEffect(() => subscribe(setS), []);
+  useEffect(() => {
+    const stop = subscribe(setS);
+    // Effects may run late (a window in the background defers them): catch up
+    // with any change made before the subscription.
+    setS(getState());
+    return stop;
+  }, []);
   return s;
 }
 
@@ -22,6 +28,7 @@ function useHashScreen() {
   useEffect(() => {
     const on = () => setId(read());
     window.addEventListener('hashchange', on);
+    on();
     return () => window.removeEventListener('hashchange', on);
   }, []);
   return screenById(id);

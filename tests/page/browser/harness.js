@@ -17,7 +17,7 @@ export const BUILD = process.env.VELMORA_BUILD_DIR || path.join(REPO, 'build');
 export const ORIGIN = 'http://127.0.0.1:5050';
 const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
 
-function portTaken() {
+export function portTaken() {
   return new Promise((resolve) => {
     const s = net.connect({ host: '127.0.0.1', port: 5050 });
     s.once('connect', () => { s.destroy(); resolve(true); });
@@ -126,6 +126,7 @@ export async function screenshot(page, name) {
 // Opens the page of the running copy and waits until it shows the household.
 export async function openPage(browser, { hash = '' } = {}) {
   const page = await browser.context.newPage();
+  page.setDefaultTimeout(10000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
