@@ -119,6 +119,8 @@ export function screenshotDir() {
 
 export async function screenshot(page, name) {
   const file = path.join(screenshotDir(), `${name}.png`);
+  // From the top, so the sticky header stands where a person sees it.
+  await page.evaluate(() => window.scrollTo(0, 0));
   await page.screenshot({ path: file, fullPage: true });
   return file;
 }
@@ -131,7 +133,9 @@ export async function openPage(browser, { hash = '' } = {}) {
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   await page.goto(`${ORIGIN}/${hash}`);
-  await page.waitForSelector('main:not(.loading)');
+  await page.waitForSelector('main:not(.loading), main.loading [role="alert"]');
+  const failed = page.locator('main.loading [role="alert"]');
+  if (await failed.count()) throw new Error(`the page did not load: ${await failed.textContent()} ${errors.join('; ')}`);
   page.pageErrors = errors;
   return page;
 }

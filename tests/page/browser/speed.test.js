@@ -25,6 +25,10 @@ function heavyDocument() {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
+// The page's own timeline: the first screen painted, and each operation from
+// the click to the refreshed screen painted, split at the service's answer.
+const measures = (page, name) => page.evaluate((n) => performance.getEntriesByName(n).map((e) => Math.round(e.duration)), name);
+
 test('heavy household: time to a usable first screen and to the screen after an operation', async (t) => {
   const raw = heavyDocument();
   await serverFor(t, { rawData: raw });
@@ -33,47 +37,50 @@ test('heavy household: time to a usable first screen and to the screen after an 
   const report = (line) => { t.diagnostic(line); console.log(`speed: ${line}`); };
   report(`document: ${(raw.length / 1e6).toFixed(1)} MB, ${Object.keys(JSON.parse(raw).periods).length} periods`);
 
-  const firsts = [];
+  const walls = [];
+  const painted = [];
   for (let i = 0; i < 3; i++) {
+    await page.goto('about:blank');
     const start = Date.now();
     await page.goto(`${ORIGIN}/#personal`);
     await page.getByRole('button', { name: 'Add expense' }).waitFor();
     await page.waitForFunction(() => !document.querySelector('.period-select select').disabled);
-    firsts.push(Date.now() - start);
+    walls.push(Date.now() - start);
+    await page.waitForFunction(() => performance.getEntriesByName('velmora:first-screen').length > 0);
+    painted.push(...await measures(page, 'velmora:first-screen'));
   }
   const data = await page.evaluate(() => {
     const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/api/data'));
     return e ? { ms: Math.round(e.duration), bytes: e.encodedBodySize } : null;
   });
-  report(`first screen usable (load to enabled controls), 3 loads: ${firsts.join(', ')} ms; median ${median(firsts)} ms`);
+  report(`first screen painted (from navigation start), 3 loads: ${painted.join(', ')} ms; median ${median(painted)} ms`);
+  report(`first screen usable as the test sees it (load to enabled controls): ${walls.join(', ')} ms`);
   if (data) report(`of which GET /api/data: ${data.ms} ms for ${(data.bytes / 1e6).toFixed(1)} MB`);
   assert.equal(await page.locator('tbody tr').count(), 100, 'the current period alone is rendered');
 
-  // An operation: the click, the service's change and save, the reload of the
-  // document, and the screen showing the result.
-  const notes = [];
-  for (let i = 0; i < 3; i++) {
-    await page.getByRole('link', { name: 'Overview' }).click();
-    await page.getByLabel('Notes on this period').fill(`Note ${i}`);
-    const start = Date.now();
-    await page.getByRole('button', { name: 'Save notes' }).click();
-    await page.getByRole('button', { name: 'Save notes' }).and(page.locator(':disabled')).waitFor();
-    await page.waitForFunction(() => !document.querySelector('main').getAttribute('aria-busy') ||
-      document.querySelector('main').getAttribute('aria-busy') === 'false');
-    notes.push(Date.now() - start);
+  async function timed(label, runs, once) {
+    await page.evaluate(() => performance.clearMeasures());
+    for (let i = 0; i < runs; i++) await once(i);
+    await page.waitForFunction((n) => performance.getEntriesByName('velmora:operation-shown').length >= n, runs);
+    const op = await measures(page, 'velmora:operation');
+    const reload = await measures(page, 'velmora:reload');
+    const shown = await measures(page, 'velmora:operation-shown');
+    report(`${label}: screen refreshed ${shown.join(', ')} ms after the click (median ${median(shown)}); ` +
+      `of which the operation ${op.join(', ')} ms and reloading the document ${reload.join(', ')} ms`);
   }
-  report(`notes saved and screen refreshed, 3 times: ${notes.join(', ')} ms; median ${median(notes)} ms`);
 
-  const adds = [];
-  await page.getByRole('link', { name: 'Personal' }).click();
-  for (let i = 0; i < 3; i++) {
+  await timed('expense added', 3, async (i) => {
     await page.getByLabel('Amount', { exact: true }).fill(String(10 + i));
     await page.getByLabel('What for').fill(`Speed ${i}`);
-    const start = Date.now();
     await page.getByRole('button', { name: 'Add expense' }).click();
     await page.getByRole('row', { name: new RegExp(`Speed ${i}`) }).waitFor();
-    adds.push(Date.now() - start);
-  }
-  report(`expense added and screen refreshed, 3 times: ${adds.join(', ')} ms; median ${median(adds)} ms`);
+  });
   await notice(page, 'Expense added.');
+
+  await page.getByRole('link', { name: 'Overview' }).click();
+  await timed('notes saved', 3, async (i) => {
+    await page.getByLabel('Notes on this period').fill(`Note ${i}`);
+    await page.getByRole('button', { name: 'Save notes' }).click();
+    await page.getByText('Not saved yet').waitFor({ state: 'hidden' });
+  });
 });

@@ -53,14 +53,34 @@ export function reportError(error) {
   notify('error', text, detail);
 }
 
-// The first load: the document and the service's facts (version, lists).
+// Marks the moment the screen has been painted after a change of state, for
+// the browser's performance timeline (the speed tests read it).
+function markShown(name, start) {
+  const mark = () => performance.measure(name, { start, end: performance.now() });
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(mark, 0));
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The first load: the document and the service's facts (version, lists). A
+// service that does not answer yet (the window can open before it listens) is
+// asked again for a few seconds before the page says so.
 export async function load() {
   set({ status: 'loading', loadError: null });
-  try {
-    const [doc, meta] = await Promise.all([api.data(), api.meta()]);
-    set({ status: 'ready', doc, meta });
-  } catch (e) {
-    set({ status: 'failed', loadError: describe(e).text });
+  for (let attempt = 0; ; attempt++) {
+    try {
+      const [doc, meta] = await Promise.all([api.data(), api.meta()]);
+      set({ status: 'ready', doc, meta });
+      markShown('velmora:first-screen', 0);
+      return;
+    } catch (e) {
+      const unreachable = e instanceof ApiError && e.status === 0;
+      if (!unreachable || attempt >= 10) {
+        set({ status: 'failed', loadError: describe(e).text });
+        return;
+      }
+      await pause(500);
+    }
   }
 }
 
@@ -73,6 +93,7 @@ export async function refresh() {
 // Gives true when the operation was done; a refusal or failure is shown and
 // gives false.
 export async function act(operation, { done = '', refreshMeta = false } = {}) {
+  const start = performance.now();
   set({ busy: true });
   let failure = null;
   try {
@@ -80,15 +101,19 @@ export async function act(operation, { done = '', refreshMeta = false } = {}) {
   } catch (e) {
     failure = e;
   }
+  const answered = performance.now();
+  performance.measure('velmora:operation', { start, end: answered });
   try {
     // A refused operation is followed by a fresh look too: the refusal may
     // come from a change the screen did not show yet.
     const [doc, meta] = await Promise.all([api.data(), refreshMeta ? api.meta() : state.meta]);
+    performance.measure('velmora:reload', { start: answered, end: performance.now() });
     set({ doc, meta });
   } catch (e) {
     failure = failure || e;
   }
   set({ busy: false });
+  markShown('velmora:operation-shown', start);
   if (failure) {
     reportError(failure);
     return false;

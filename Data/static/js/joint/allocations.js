@@ -1,17 +1,16 @@
 // The joint account's allocations: each category's amount and the user's share,
 // against what was spent from it; and the leftover.
-import { html, useState, useEffect } from '../lib.js';
+import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { plainAmount, money } from '../core/format.js';
 import { fval } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, useForm } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, useForm, useDraft } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 
 function AllocationRow({ row, symbol, busy }) {
   const stored = { allocated: plainAmount(row.allocated), share: String(row.sharePct) };
-  const [draft, setDraft] = useState(stored);
-  useEffect(() => setDraft(stored), [stored.allocated, stored.share]);
+  const [draft, setDraft] = useDraft(stored);
   const changed = fval(draft.allocated) !== fval(stored.allocated) || fval(draft.share) !== fval(stored.share);
   const save = (e) => {
     e.preventDefault();
@@ -44,8 +43,7 @@ function AllocationRow({ row, symbol, busy }) {
 
 function LeftoverForm({ ledger, symbol, busy }) {
   const stored = plainAmount(ledger.leftover);
-  const [value, setValue] = useState(stored);
-  useEffect(() => setValue(stored), [stored]);
+  const [value, setValue] = useDraft(stored);
   const save = (e) => {
     e.preventDefault();
     act(() => api.setLeftover(fval(value)), { done: 'Leftover saved.' });

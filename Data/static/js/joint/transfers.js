@@ -100,8 +100,8 @@ export function TopUp({ view, ledger, busy }) {
             ${preview.rows.length === 0 ? html`<${Empty}>Enter amounts for the categories to see the split.<//>` : html`
               <table class="table compact">
                 <thead><tr><th scope="col">Category</th><th scope="col" class="num">Receives</th><th scope="col" class="num">Your part</th></tr></thead>
-                <tbody>${preview.rows.map((r) => html`<tr key=${r.category}><th scope="row">${r.category}
-                  <span class="muted small">${percent(r.sharePct)}</span></th>
+                <tbody>${preview.rows.map((r) => html`<tr key=${r.category}><th scope="row">${r.category}${' '}
+                  <span class="muted small">at ${percent(r.sharePct)}</span></th>
                   <td class="num"><${Money} value=${r.amount} symbol=${symbol} /></td>
                   <td class="num"><${Money} value=${r.userPart} symbol=${symbol} /></td></tr>`)}</tbody>
               </table>`}

@@ -1,13 +1,12 @@
 // The current period's notes, kept while typing and saved on request.
-import { html, useState, useEffect } from '../lib.js';
+import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { Card, TextArea } from '../ui/controls.js';
+import { Card, TextArea, useDraft } from '../ui/controls.js';
 
 export function PeriodNotes({ view, busy }) {
   const stored = typeof view.period.notes === 'string' ? view.period.notes : '';
-  const [text, setText] = useState(stored);
-  useEffect(() => setText(stored), [stored, view.periodName]);
+  const [text, setText] = useDraft(stored);
   const changed = text !== stored;
   const save = (e) => {
     e.preventDefault();

@@ -1,17 +1,16 @@
 // The member's core expenses: the template every new period copies. An edit or
 // delete reaches the current period's entry at the same position too.
-import { html, useState, useEffect } from '../lib.js';
+import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { plainAmount } from '../core/format.js';
 import { fval, sumOf } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm, useDraft } from '../ui/controls.js';
 
 function CoreRow({ entry, copy, index, view, busy }) {
   const name = typeof entry.name === 'string' ? entry.name : String(entry.name ?? '');
   const amount = plainAmount(entry.amount);
-  const [draft, setDraft] = useState({ name, amount });
-  useEffect(() => setDraft({ name, amount }), [name, amount]);
+  const [draft, setDraft] = useDraft({ name, amount });
   const nameChanged = draft.name !== name;
   const amountChanged = fval(draft.amount) !== fval(amount);
   const save = (e) => {

@@ -3,6 +3,21 @@
 import { html, useEffect, useRef, useState, useId } from '../lib.js';
 import { money } from '../core/format.js';
 
+// An editable copy of a stored value. When the stored value changes, the copy
+// follows it unless the user has changed the copy meanwhile (what they typed
+// while a save was under way is not thrown away).
+export function useDraft(stored) {
+  const key = JSON.stringify(stored);
+  const [draft, setDraft] = useState(stored);
+  const last = useRef(key);
+  useEffect(() => {
+    if (last.current === key) return;
+    setDraft((d) => (JSON.stringify(d) === last.current ? stored : d));
+    last.current = key;
+  }, [key]);
+  return [draft, setDraft];
+}
+
 // A form's values with a setter per field and a reset to the initial values.
 export function useForm(initial) {
   const [values, setValues] = useState(initial);
@@ -85,7 +100,11 @@ export function TextArea({ label, value, onInput, rows = 3, ...rest }) {
 // A note next to controls that a locked period refuses; they point at it
 // through aria-describedby.
 export function LockNote({ id, children }) {
-  return html`<p class="lock-note" id=${id}><span aria-hidden="true">\u{1F512}</span> ${children}</p>`;
+  return html`<p class="lock-note" id=${id}>
+    <svg class="lock-icon" viewBox="0 0 16 16" aria-hidden="true" focusable="false">
+      <rect x="3" y="7" width="10" height="7" rx="1.5" fill="currentColor" />
+      <path d="M5.5 7V5a2.5 2.5 0 0 1 5 0v2" fill="none" stroke="currentColor" stroke-width="1.6" />
+    </svg>${children}</p>`;
 }
 
 export function Empty({ children }) {
