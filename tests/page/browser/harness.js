@@ -93,7 +93,7 @@ export async function launchBrowser() {
     executablePath: CHROMIUM,
     headless: true,
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--lang=en-GB'],
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     viewport: { width: 1280, height: 800 },
     locale: 'en-GB',
   });
@@ -117,11 +117,13 @@ export function screenshotDir() {
   return shotDir;
 }
 
+// The whole page from the top (where the sticky header stands), or with an open
+// dialog just the window, as a person sees it.
 export async function screenshot(page, name) {
   const file = path.join(screenshotDir(), `${name}.png`);
-  // From the top, so the sticky header stands where a person sees it.
-  await page.evaluate(() => window.scrollTo(0, 0));
-  await page.screenshot({ path: file, fullPage: true });
+  const dialog = await page.locator('dialog[open]').count();
+  if (!dialog) await page.evaluate(() => window.scrollTo(0, 0));
+  await page.screenshot({ path: file, fullPage: !dialog });
   return file;
 }
 

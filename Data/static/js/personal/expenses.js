@@ -88,7 +88,7 @@ export function ExpenseList({ view, busy }) {
               ${isTopup(e) ? html` <span class="badge">joint top-up</span>` : null}</td>
             <td>${String(e.category ?? '')}</td>
             <td>${e.budget_category ? String(e.budget_category) : html`<span class="muted">\u2014</span>`}</td>
-            <td>${countsAsTrue(e.paid_with_card) ? html`<span class="badge card">${String(e.paid_with_card)}</span>` : html`<span class="muted">\u2014</span>`}</td>
+            <td>${countsAsTrue(e.paid_with_card) ? html`<span class="badge badge-card">${String(e.paid_with_card)}</span>` : html`<span class="muted">\u2014</span>`}</td>
             <td class="num"><${Money} value=${e.amount} symbol=${symbol} /></td>
             <td class="actions"><${DeleteButton} what=${`expense ${e.reason || ''} ${money(e.amount, symbol)}`.replace(/\s+/g, ' ')}
               disabled=${busy} onClick=${() => (isTopup(e) ? setConfirming(index) : remove(index))} /></td>
