@@ -4,9 +4,11 @@ script-language implementation would pay for the same load-change-write.
 
 usage: http_bench.py [--server build/velmora-server] [--runs N]
 
-Prints medians, the ratios (goal: a small change at least 8x faster than the
-reference, GET /api/data at least 3x faster) and the server's peak memory
-against the file's size (goal: under 6x)."""
+Prints medians, the ratios (goals: a small change and an expense add at least
+12x faster than the reference, the expense add as fast as the goal add, GET
+/api/data at least 5x faster than loading the file and writing the answer's
+compact sorted form) and the server's peak memory against the file's size
+(goal: under 5x)."""
 import argparse
 import http.client
 import json
@@ -21,6 +23,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# An expense of the current period; the heavy document's last period is open.
+EXPENSE_BODY = '{"amount": 12.5, "category": "FOOD", "reason": "bench \\u2014 shop", "date": "2025-03-10"}'
 
 
 def request(conn, method, path, body=None):
@@ -85,26 +89,50 @@ def main():
             if proc.poll() is not None:
                 raise SystemExit("velmora-server ended at start")
             change = timed(lambda: request(conn, "POST", "/api/goal/add", '{"name": "bench", "target": 10}'), a.runs)
+            expense = timed(lambda: request(conn, "POST", "/api/personal/expense/add", EXPENSE_BODY), a.runs)
             data = timed(lambda: request(conn, "GET", "/api/data"), a.runs)
             peak = peak_rss_kib(proc.pid) * 1024
         finally:
             os.killpg(proc.pid, signal.SIGTERM)
             proc.wait(10)
 
-        def reference():
+        def reference(change_doc):
+            def run():
+                with open(data_file, encoding="utf-8") as f:
+                    doc = json.load(f)
+                change_doc(doc)
+                with open(data_file + ".ref", "w", encoding="ascii") as f:
+                    json.dump(doc, f, indent=2, ensure_ascii=True)
+            return timed(run, a.runs)
+
+        def add_goal(doc):
+            doc["goals"].append({"name": "bench", "target": 10.0, "current": 0.0, "deadline": ""})
+
+        def add_expense(doc):
+            period = doc["periods"][doc["current_period"]]
+            slot = period["profiles"][str(doc.get("active_profile", 0))]
+            slot["additional_expenses"].append(
+                {"category": "FOOD", "reason": "bench \u2014 shop", "amount": 12.5, "notes": "", "date": "2025-03-10",
+                 "budget_category": "", "paid_with_card": "", "is_purchase": False, "is_topup": False,
+                 "topup_category": "", "topup_amount": 0.0})
+        ref = reference(add_goal)
+        ref_expense = reference(add_expense)
+
+        def answer_data():
             with open(data_file, encoding="utf-8") as f:
                 doc = json.load(f)
-            doc["goals"].append({"name": "bench", "target": 10.0, "current": 0.0, "deadline": ""})
-            with open(data_file + ".ref", "w", encoding="ascii") as f:
-                json.dump(doc, f, indent=2, ensure_ascii=True)
-        ref = timed(reference, a.runs)
+            json.dumps(doc, sort_keys=True, separators=(",", ":"), ensure_ascii=True)
+        ref_data = timed(answer_data, a.runs)
 
         print(f"document: {size / 1e6:.1f} MB, {a.runs} runs each, medians")
         print(f"small change (POST /api/goal/add): {change * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
-              f"{ref / change:5.1f}x faster (goal 8x)")
-        print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref * 1000:8.1f} ms   "
-              f"{ref / data:5.1f}x faster (goal 3x)")
-        print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 6x)")
+              f"{ref / change:5.1f}x faster (goal 12x)")
+        print(f"expense add (POST /api/personal/expense/add): {expense * 1000:8.1f} ms   "
+              f"reference {ref_expense * 1000:8.1f} ms   {ref_expense / expense:5.1f}x faster (goal 12x), "
+              f"{expense / change:4.2f}x the goal add's time (goal: no slower)")
+        print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref_data * 1000:8.1f} ms   "
+              f"{ref_data / data:5.1f}x faster (goal 5x)")
+        print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 5x)")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

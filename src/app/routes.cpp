@@ -5,18 +5,26 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "joint/ledger.h"
+#include "joint/transfers.h"
 #include "liabilities/bills.h"
 #include "liabilities/debts.h"
 #include "liabilities/mortgage.h"
+#include "personal/expenses.h"
 #include "personal/goals.h"
 #include "personal/savings.h"
 #include "personal/templates.h"
 #include "service/page.h"
+#include "update/release_config.h"
+#include "update/updates.h"
 
 RouteTable route_table(Shell& shell) {
   using B = BodyRule;
   auto with_shell = [&shell](Answer (*h)(const Request&, Shell&)) -> RequestHandler {
     return [h, &shell](const Request& r) { return h(r, shell); };
+  };
+  auto with_release = [](Answer (*h)(const Request&, const UpdateConfig&)) -> RequestHandler {
+    return [h, config = release_config()](const Request& r) { return h(r, config); };
   };
   return {
       // kind       method  path                          body        handler
@@ -35,8 +43,19 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/profile/delete", B::Lenient, api_delete_profile),
 
       // joint ledger, transfers and top-ups
+      changes("POST", "/api/joint/transaction/add", B::Json, api_add_joint),
+      changes("POST", "/api/joint/transaction/delete", B::Json, api_del_joint),
+      changes("POST", "/api/joint/alloc/set", B::Json, api_set_alloc),
+      changes("POST", "/api/joint/leftover/set", B::Json, api_set_leftover),
+      changes("POST", "/api/transfer/joint_to_personal", B::Json, api_j2p),
+      changes("POST", "/api/transfer/topup", B::Json, api_topup),
+      changes("POST", "/api/transfer/delete", B::Json, api_del_transfer),
 
       // expenses and incomes
+      changes("POST", "/api/personal/expense/add", B::Json, api_add_expense),
+      changes("POST", "/api/personal/expense/delete", B::Json, api_del_expense),
+      changes("POST", "/api/personal/income/add", B::Json, api_add_income),
+      changes("POST", "/api/personal/income/delete", B::Json, api_del_income),
 
       // core expenses and budget categories
       changes("POST", "/api/core_expense/add", B::Json, api_add_core_expense),
@@ -73,6 +92,8 @@ RouteTable route_table(Shell& shell) {
       reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates
+      no_document("GET", "/api/check_update", B::None, with_release(api_check_update)),
+      no_document("POST", "/api/update/download", B::Lenient, with_release(api_download_update)),
 
       // window and process
       no_document("POST", "/api/set_title", B::Lenient, with_shell(api_set_title)),

@@ -1,35 +1,56 @@
 // The local HTTP service: request and answer conventions over the route table.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "service/route.h"
 #include "store/store.h"
 
-namespace httplib {
-class Server;
-}
+// How much of the process one client can hold. The defaults are the product's;
+// tests shorten the deadlines.
+struct ServiceLimits {
+  // A new connection's first request must have sent its headers by then.
+  std::chrono::milliseconds header_timeout = std::chrono::seconds(10);
+  // Every request must have arrived whole, body included, by then.
+  std::chrono::milliseconds request_timeout = std::chrono::seconds(60);
+  // A kept-alive connection with no next request is closed after this; once
+  // that request's first byte is in, its headers have header_timeout.
+  std::chrono::milliseconds idle_timeout = std::chrono::seconds(5);
+  // One answer must have been taken by the client by then.
+  std::chrono::milliseconds write_timeout = std::chrono::seconds(60);
+  // Open connections; also bounded by the process's descriptor limit.
+  std::size_t max_connections = 256;
+  std::uint32_t header_limit = 64 * 1024;  // request line and header fields
+  std::uint64_t body_limit = std::uint64_t{64} << 20;
+  // Bodies larger than this, and chunked ones, are read and parsed only
+  // while holding one of large_bodies_at_once permits.
+  std::uint64_t large_body = std::uint64_t{1} << 20;
+  int large_bodies_at_once = 2;
+};
 
 class Service {
  public:
   // routes must outlive the service.
-  Service(Store& store, const RouteTable& routes);
+  Service(Store& store, const RouteTable& routes, ServiceLimits limits = {});
   ~Service();
 
   // Binds 127.0.0.1:port (0 picks a free port). A taken port fails: no
   // SO_REUSEPORT, so a second copy cannot share it. On failure, error says why.
   bool bind(int port, std::string& error);
-  int port() const { return port_; }
+  int port() const;
 
-  // Serves until stop(); each connection on a thread of its own.
+  // Serves until stop(); requests on different connections run at the same
+  // time, each on a thread of its own.
   void run();
+  // Makes run() return once the requests already running have ended. Any thread.
   void stop();
 
+  class Impl;
+
  private:
-  Store& store_;
-  const RouteTable& routes_;
-  std::unique_ptr<httplib::Server> server_;
-  int port_ = 0;
-  int listen_socket_ = -1;
+  std::unique_ptr<Impl> impl_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -339,6 +340,132 @@ void append_double_to(Out& out, double d) {
   }
 }
 
+// The decimal exponent of a number text's leading significant digit (1e3 and
+// 1234.5 give 3, 0.05 gives -2); 0 when the text has no such digit.
+long long leading_exponent(std::string_view text) {
+  std::size_t e_pos = text.find_first_of("eE");
+  std::string_view significand = text.substr(0, e_pos);
+  long long exponent = 0;
+  if (e_pos != std::string_view::npos) {
+    std::string_view e = text.substr(e_pos + 1);
+    bool negative = !e.empty() && e[0] == '-';
+    if (!e.empty() && (e[0] == '-' || e[0] == '+')) e.remove_prefix(1);
+    for (char c : e) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000LL);
+    if (negative) exponent = -exponent;
+  }
+  std::size_t point = significand.find('.');
+  if (point == std::string_view::npos) point = significand.size();
+  std::size_t first = significand.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  auto digit_place = static_cast<long long>(point) - static_cast<long long>(first);
+  return exponent + (first < point ? digit_place - 1 : digit_place);
+}
+
+// The double nearest to a JSON number text with a fraction or an exponent,
+// correctly rounded (ties to even), beyond the range of doubles the infinity or
+// zero of its sign. False for a text with neither: a whole number that did not
+// fit in 64 bits, which is refused rather than silently made inexact.
+bool read_double(std::string_view text, double& out) {
+  if (text.find_first_of(".eE") == std::string_view::npos) return false;
+  auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
+  if (err == std::errc::result_out_of_range) {
+    double magnitude = leading_exponent(text) > 0 ? HUGE_VAL : 0.0;
+    out = text[0] == '-' ? -magnitude : magnitude;
+    return true;
+  }
+  return err == std::errc() && end == text.data() + text.size();
+}
+
+// Builds the value tree for basic_parser, as Boost.JSON's own parser does
+// (value_stack: a repeated key keeps its first place and its last value), but
+// reads doubles from their text: the library's own conversion is not always
+// the nearest double (225.82999999999998 came back as 225.83).
+class DocumentBuilder {
+ public:
+  static constexpr std::size_t max_object_size = json::object::max_size();
+  static constexpr std::size_t max_array_size = json::array::max_size();
+  static constexpr std::size_t max_key_size = json::string::max_size();
+  static constexpr std::size_t max_string_size = json::string::max_size();
+
+  DocumentBuilder(json::storage_ptr sp, unsigned char* temp, std::size_t size)
+      : stack(std::move(sp), temp, size) {}
+
+  json::value_stack stack;
+
+  bool on_document_begin(json::error_code&) { return true; }
+  bool on_document_end(json::error_code&) { return true; }
+  bool on_object_begin(json::error_code&) { return true; }
+  bool on_object_end(std::size_t n, json::error_code&) {
+    stack.push_object(n);
+    return true;
+  }
+  bool on_array_begin(json::error_code&) { return true; }
+  bool on_array_end(std::size_t n, json::error_code&) {
+    stack.push_array(n);
+    return true;
+  }
+  bool on_key_part(json::string_view s, std::size_t, json::error_code&) {
+    stack.push_chars(s);
+    return true;
+  }
+  bool on_key(json::string_view s, std::size_t, json::error_code&) {
+    stack.push_key(s);
+    return true;
+  }
+  bool on_string_part(json::string_view s, std::size_t, json::error_code&) {
+    stack.push_chars(s);
+    return true;
+  }
+  bool on_string(json::string_view s, std::size_t, json::error_code&) {
+    stack.push_string(s);
+    return true;
+  }
+  // A number split across input buffers arrives in parts before its end.
+  bool on_number_part(json::string_view s, json::error_code&) {
+    number_.append(s.data(), s.size());
+    return true;
+  }
+  bool on_int64(std::int64_t i, json::string_view, json::error_code&) {
+    number_.clear();
+    stack.push_int64(i);
+    return true;
+  }
+  bool on_uint64(std::uint64_t u, json::string_view, json::error_code&) {
+    number_.clear();
+    stack.push_uint64(u);
+    return true;
+  }
+  bool on_double(double, json::string_view s, json::error_code& ec) {
+    std::string_view text(s.data(), s.size());
+    if (!number_.empty()) {
+      number_.append(s.data(), s.size());
+      text = number_;
+    }
+    double d = 0;
+    bool ok = read_double(text, d);
+    number_.clear();
+    if (!ok) {
+      ec = json::error::token_overflow;
+      return false;
+    }
+    stack.push_double(d);
+    return true;
+  }
+  bool on_bool(bool b, json::error_code&) {
+    stack.push_bool(b);
+    return true;
+  }
+  bool on_null(json::error_code&) {
+    stack.push_null();
+    return true;
+  }
+  bool on_comment_part(json::string_view, json::error_code&) { return true; }
+  bool on_comment(json::string_view, json::error_code&) { return true; }
+
+ private:
+  std::string number_;
+};
+
 }  // namespace
 
 void append_double(std::string& out, double d) {
@@ -350,10 +477,15 @@ void append_double(std::string& out, double d) {
 std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage) {
   json::parse_options opts;
   opts.max_depth = MAX_JSON_DEPTH;
+  // The stack of partly built values starts in this buffer and moves to the
+  // heap only for unusually wide or deep documents.
+  unsigned char temp[8192];
+  json::basic_parser<DocumentBuilder> parser(opts, json::storage_ptr(), temp, sizeof temp);
+  parser.handler().stack.reset(std::move(storage));
   json::error_code ec;
-  json::value v = json::parse(text, ec, std::move(storage), opts);
-  if (ec) return std::nullopt;
-  return v;
+  std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
+  if (ec || used < text.size()) return std::nullopt;
+  return parser.handler().stack.release();
 }
 
 std::string write_file_form(const json::value& v, std::size_t size_hint) {

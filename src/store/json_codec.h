@@ -12,10 +12,13 @@ namespace json = boost::json;
 
 // Deep enough for any real document, shallow enough that hostile nesting is
 // refused by the parser instead of exhausting a thread's stack later.
-inline constexpr std::size_t MAX_JSON_DEPTH = 10000;
+inline constexpr std::size_t MAX_JSON_DEPTH = 1000;
 
 // Parses UTF-8 JSON text; a repeated key keeps its first place and last value.
-// Gives nothing for invalid UTF-8, invalid JSON, trailing data or too deep nesting.
+// A number with a fraction or an exponent becomes the double nearest to its
+// text (beyond the range of doubles, the infinity or zero of its sign).
+// Gives nothing for invalid UTF-8, invalid JSON, trailing data, too deep
+// nesting, or a whole number beyond the 64-bit ranges.
 // Values are allocated from storage (the default heap when none is given).
 std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage = {});
 

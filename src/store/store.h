@@ -3,14 +3,16 @@
 // lists and the installed version.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <boost/json.hpp>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace json = boost::json;
 
@@ -28,14 +30,21 @@ class Store {
   std::mutex& lock() { return mutex_; }
 
   // The stored document with missing top-level keys defaulted, or a fresh
-  // DEFAULT_DATA when the file is missing or unusable. Never fails. A good load
-  // replaces the category lists. Call with the lock held. The document's values
-  // are allocated from storage (the default heap when none is given).
+  // DEFAULT_DATA when there is no data file or it does not load as a document.
+  // A data file that exists but cannot be opened or read (not a regular file,
+  // no permission, no descriptor left, an I/O error) throws: acting on the
+  // defaults would let the next save destroy it. Opening never blocks. A good
+  // load replaces the category lists. Call with the lock held. The document's
+  // values are allocated from storage (the default heap when none is given).
   json::object load_data(json::storage_ptr storage = {});
 
-  // Replaces the data file whole and durably (new file, fsync, rename, fsync of
-  // the folder). An existing file that does not load is first moved aside.
-  // Throws on failure, leaving the previous file in place. Call with the lock held.
+  // Replaces the data file whole and durably: a new file in its folder (the
+  // folder of its target when it is a symbolic link, which stays a link),
+  // fsync, rename over it, fsync of the folder. An existing file that does not
+  // load is first moved aside to <name>.unreadable-YYYYMMDD-HHMMSS (with -2,
+  // -3, ... when that name is taken); one that cannot be read is never
+  // replaced. Throws on any failure; up to the rename the previous file stays
+  // in place. Call with the lock held.
   void save_data(const json::value& doc);
 
   // The category lists, as stored (any JSON value). Read and set under the lock.
@@ -52,34 +61,51 @@ class Store {
 
   // Memory for one operation's working document, reused from operation to
   // operation (under the lock) so that a document-sized tree does not fault in
-  // fresh pages on every request. Sized from the data file.
+  // fresh pages on every request. Sized from the data file, and given back
+  // when it is far larger than the current file needs.
   std::span<unsigned char> document_arena();
 
-  // The size of the data file as last read or written: a guess at the size of
-  // the next text written, so that it is laid out without regrowing.
-  std::size_t size_hint() const {
-    return known_good_.size > 0 ? static_cast<std::size_t>(known_good_.size) : 0;
-  }
+  // The size of the data file as last read or written (0 when there was
+  // none): a guess at the size of the next text written, so that it is laid
+  // out without regrowing.
+  std::size_t size_hint() const { return last_size_; }
+
+  // Memory the store keeps between operations (the arena and the read buffer).
+  std::size_t retained_bytes() const { return arena_size_ + read_buffer_.capacity(); }
 
  private:
+  // What tells one state of a file from another: a file rewritten in place
+  // changes its times, a file replaced changes its inode.
   struct FileId {
     dev_t dev = 0;
     ino_t ino = 0;
-    off_t size = -1;
+    off_t size = 0;
     long long mtime_ns = 0;
+    long long ctime_ns = 0;
     bool operator==(const FileId&) const = default;
   };
-  static bool file_id(const std::filesystem::path& p, FileId& out);
-  void move_aside_if_unreadable();
+  static FileId file_id(const struct stat& st);
+  // Whether the file named name in the folder dir exists and loads as a document.
+  struct Existing {
+    bool exists = false;
+    bool loads = false;
+    mode_t mode = 0;
+  };
+  Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
+  // Drops the read buffer when it is far larger than the last file read.
+  void trim_read_buffer();
 
   std::filesystem::path base_dir_;
   std::mutex mutex_;
   json::value joint_ = json::array();
   json::value personal_ = json::array();
   json::value savings_ = json::array();
-  // The data file as last loaded successfully or written by us: a save over a
-  // file with this identity needs no check that it still loads.
-  FileId known_good_;
+  // The data file as last loaded successfully or written by us, when known: a
+  // save over a file that still has this identity, and can be opened now,
+  // needs no reading to know that it loads.
+  std::optional<FileId> known_good_;
+  std::size_t last_size_ = 0;
   std::string read_buffer_;
-  std::vector<unsigned char> arena_;
+  std::unique_ptr<unsigned char[]> arena_;
+  std::size_t arena_size_ = 0;
 };

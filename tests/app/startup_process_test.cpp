@@ -32,7 +32,8 @@ TEST(StartupFiles, AStartFromAnotherDirectoryUsesTheFilesNextToTheExecutable) {
   EXPECT_NE(data.body.find("\"user_name\":\"Legacy\""), std::string::npos) << data.body;
   EXPECT_FALSE(fs::exists(app.folder() / "budget_data.json"));
   EXPECT_TRUE(fs::exists(app.folder() / "velmora_data.json"));
-  EXPECT_EQ(read_text(app.folder() / "Data" / "velmora_version.txt"), "v1.7.1W");
+  // The version file next to the executable is the one read, and left as it was.
+  EXPECT_EQ(read_text(app.folder() / "Data" / "velmora_version.txt"), app.identity());
   EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing may be written to the current directory";
 
   app.kill_group(SIGTERM);

@@ -1,6 +1,10 @@
 // The real velmora-server: killed at random moments, stopped by signals, port taken.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -74,6 +78,60 @@ TEST(ServerProcess, ATakenPortIsReportedAndEndsNonZero) {
   EXPECT_NE(second.output().find("5050"), std::string::npos) << second.output();
   // The first copy still answers every request.
   for (int i = 0; i < 5; ++i) EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200);
+}
+
+TEST(ServerProcess, ACopyThatFindsAnotherOnThePortIsNeverTakenForItself) {
+  RunningCopy other;  // stands for the user's own copy
+  other.start();
+  ASSERT_TRUE(other.wait_listening()) << other.output();
+  RunningCopy mine;
+  mine.start();
+  ::testing::AssertionResult reached = mine.wait_listening();
+  EXPECT_FALSE(reached);
+  EXPECT_NE(std::string(reached.message()).find("did not start"), std::string::npos)
+      << reached.message();
+}
+
+// Run as a user with room for one thread beyond the two the process starts
+// with, the service cannot start a thread per request; requests then wait for
+// the one there is, and the process carries on.
+TEST(ServerProcess, ThreadsThatCannotStartNeverEndTheProcess) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the copy as another user";
+  constexpr uid_t USER = 54321;  // a user that runs nothing else
+  RunningCopy server;
+  for (const auto& entry : fs::recursive_directory_iterator(server.folder()))
+    ASSERT_EQ(::chown(entry.path().c_str(), USER, USER), 0);
+  ASSERT_EQ(::chown(server.folder().c_str(), USER, USER), 0);
+  server.start(fs::temp_directory_path(), {}, [] {
+    rlimit threads{3, 3};
+    if (setrlimit(RLIMIT_NPROC, &threads) != 0 || setgroups(0, nullptr) != 0 || setgid(USER) != 0 ||
+        setuid(USER) != 0)
+      _exit(126);
+  });
+  ASSERT_TRUE(server.wait_listening()) << server.output();
+
+  std::atomic<int> answered{0};
+  std::vector<std::thread> clients;
+  for (int k = 0; k < 8; ++k)
+    clients.emplace_back([&, k] {
+      for (int i = 0; i < 3; ++i) {
+        std::string name = "c" + std::to_string(k) + "-" + std::to_string(i);
+        if (request_5050("POST", "/api/goal/add", "{\"name\": \"" + name + "\"}").status == 200)
+          ++answered;
+      }
+    });
+  for (auto& t : clients) t.join();
+  EXPECT_EQ(answered, 24);
+  EXPECT_NE(server.output().find("cannot start a thread"), std::string::npos)
+      << "no thread start failed, so nothing was shown\n"
+      << server.output();
+  EXPECT_EQ(waitpid(server.pid(), nullptr, WNOHANG), 0) << "the process ended";
+  EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200);
+  ::kill(server.pid(), SIGTERM);
+  EXPECT_EQ(server.wait_exit(10), 0);
+  auto doc = parse_json(read_text(server.folder() / "velmora_data.json"));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->at("goals").as_array().size(), 24u);
 }
 
 TEST(ServerProcess, ServesThePageAndItsFilesFromNextToTheExecutable) {

@@ -1,6 +1,5 @@
 // Concurrent clients and hostile input against an in-process service.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -38,17 +37,14 @@ TEST(Reliability, ConcurrentChangesAreNeverLost) {
 
 TEST(Reliability, SixtyFourIdleKeepAliveConnectionsDoNotHoldBackOthers) {
   TestService s;
-  httplib::Headers host = {{"Host", "127.0.0.1:" + std::to_string(s.port())}};
-  std::vector<std::unique_ptr<httplib::Client>> clients;
+  std::vector<std::unique_ptr<Connection>> clients;
   int answered = 0;
   for (int i = 0; i < 64; ++i) {
     // Every connection stays open and idle after its answer; the next one must
     // still be served well before the idle ones time out.
-    auto c = std::make_unique<httplib::Client>("127.0.0.1", s.port());
-    c->set_keep_alive(true);
-    c->set_read_timeout(1, 0);
-    auto r = c->Get("/api/meta", host);
-    if (r && r->status == 200) ++answered;
+    auto c = std::make_unique<Connection>(s.port());
+    c->send(request_bytes("GET", "/api/meta", {{"Host", s.host()}}));
+    if (c->read_reply(1).status == 200) ++answered;
     clients.push_back(std::move(c));
   }
   EXPECT_EQ(answered, 64);

@@ -1,6 +1,7 @@
 // Request and answer conventions, routing, the page and static files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +103,38 @@ TEST_F(ServiceTest, OnlyRequestsNamingThisServiceAreServed) {
   EXPECT_EQ(
       s.request("GET", "/api/data", "", "", {{"Host", "localhost:" + std::to_string(0)}}).status,
       403);
+}
+
+TEST(CrossSite, RequestsFromAnotherOriginAreRefusedBeforeTheyRun) {
+  std::atomic<int> restarts{0};
+  TestService s(RouteTable{no_document("POST", "/api/restart", BodyRule::None, [&](const Request&) {
+    ++restarts;
+    return ok_unchanged();
+  })});
+  const std::string port = std::to_string(s.port()), other = std::to_string(s.port() + 1);
+  const std::pair<std::string, int> cases[] = {
+      {"http://evil.example", 403},
+      {"null", 403},
+      {"", 403},
+      {"https://127.0.0.1:" + port, 403},
+      {"http://127.0.0.1:" + other, 403},
+      {"http://localhost.evil.example:" + port, 403},
+      {"http://127.0.0.1:" + port, 200},
+      {"http://localhost:" + port, 200},
+  };
+  for (const auto& [origin, status] : cases) {
+    // A form may post text/plain across sites without asking first.
+    Reply r = s.request("POST", "/api/restart", "x", "text/plain", {{"Origin", origin}});
+    EXPECT_EQ(r.status, status) << origin;
+  }
+  EXPECT_EQ(restarts, 2);
+  EXPECT_EQ(s.post("/api/restart", "", "").status, 200);  // no Origin: not a cross-site request
+
+  TestService app;
+  app.write_doc(J(R"({"user_name": "private"})"));
+  Reply r = app.request("GET", "/api/data", "", "", {{"Origin", "http://evil.example"}});
+  EXPECT_EQ(r.status, 403);
+  EXPECT_EQ(r.body.find("private"), std::string::npos);
 }
 
 TEST_F(ServiceTest, AnswersSortKeysAndEscapeNonAsciiWhileTheFileKeepsItsOrder) {

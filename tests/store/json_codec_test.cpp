@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "scratch.h"
+#include "support/files.h"
 #include "support/test_service.h"
 
 namespace {
@@ -93,9 +101,106 @@ TEST(Parse, RepeatedKeyKeepsFirstPlaceAndLastValue) {
 }
 
 TEST(Parse, KeepsWholeNumbersApartFromDoubles) {
-  auto v = J(R"([9007199254740993, 18446744073709551615, -9223372036854775808, 2.0])");
-  EXPECT_EQ(write_file_form(v),
-            "[\n  9007199254740993,\n  18446744073709551615,\n  -9223372036854775808,\n  2.0\n]");
+  auto v = J(R"([9007199254740993, 18446744073709551615, -9223372036854775808, 2.0, -0, -0.0])");
+  EXPECT_EQ(
+      write_file_form(v),
+      "[\n  9007199254740993,\n  18446744073709551615,\n  -9223372036854775808,\n  2.0,\n  0,\n"
+      "  -0.0\n]");
+}
+
+TEST(Parse, RefusesWholeNumbersBeyondTheSixtyFourBitRanges) {
+  for (std::string bad : {"18446744073709551616", "-9223372036854775809",
+                          "[1, 100000000000000000000]", "{\"a\": {\"b\": -18446744073709551615}}"})
+    EXPECT_FALSE(parse_json(bad)) << bad;
+  // With a fraction or an exponent the same digits are a double.
+  for (std::string good : {"18446744073709551616.0", "-9223372036854775809e0", "1e20"})
+    EXPECT_TRUE(parse_json(good)) << good;
+}
+
+// Writes a Python script that gives number texts with the bits of the double
+// that Python's float() makes of each ("text hexbits" lines), and writes the
+// finite ones as json.dumps(indent=2) to the file named by its argument.
+const char* const NUMBER_TABLE_SCRIPT = R"PY(
+import json, math, random, struct, sys
+from decimal import Decimal, getcontext
+
+getcontext().prec = 1200  # the exact midpoint of two doubles has up to 767 digits
+rng = random.Random(20240611)
+texts = ["225.82999999999998", "0.1", "0.30000000000000004", "1e23", "9007199254740993.0",
+         "1e400", "-1e400", "1e-400", "-1e-400", "0e500", "-0.0", "0.0",
+         "4.9406564584124654e-324", "2.4703282292062327e-324", "2.4703282292062328e-324",
+         "2.2250738585072011e-308", "2.2250738585072014e-308", "1.7976931348623157e308",
+         "1.7976931348623158e308", "1.7976931348623159e308", "123456789012345678901234567890.5"]
+for _ in range(40000):
+    n = rng.choice((15, 16, 17))
+    digits = str(rng.randrange(10 ** (n - 1), 10 ** n))
+    form = rng.randrange(3)
+    if form == 0:  # scientific, over every exponent a double reaches
+        e = rng.randint(-330, 310)
+        plus = rng.choice(("", "+")) if e >= 0 else ""
+        text = digits[0] + "." + digits[1:] + rng.choice("eE") + plus + str(e)
+    elif form == 1:  # a point among the digits
+        p = rng.randint(1, n - 1)
+        text = digits[:p] + "." + digits[p:]
+    else:  # a small fraction
+        text = "0." + "0" * rng.randint(0, 12) + digits
+    texts.append(rng.choice(("", "-")) + text)
+# On and next to the midpoint between neighbouring doubles, where rounding decides.
+for _ in range(3000):
+    low = struct.unpack("<d", struct.pack("<Q", rng.randrange(1, 0x7FEFFFFFFFFFFFFF)))[0]
+    mid = (Decimal(low) + Decimal(math.nextafter(low, math.inf))) / 2
+    texts.append(format(mid, "e"))
+    texts.append(format(mid, ".19e"))
+    texts.append(format(mid, ".16e"))
+for t in texts:
+    print(t, struct.pack(">d", float(t)).hex())
+with open(sys.argv[1], "w") as out:
+    out.write(json.dumps([float(t) for t in texts if math.isfinite(float(t))], indent=2,
+                         ensure_ascii=True))
+)PY";
+
+TEST(Parse, DoublesAreTheNearestToTheirTextAndWriteBackAsPythonDoes) {
+  TempFolder tmp;
+  write_text(tmp.path() / "table.py", NUMBER_TABLE_SCRIPT);
+  std::string command = "python3 '" + (tmp.path() / "table.py").string() + "' '" +
+                        (tmp.path() / "dumps.json").string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string table;
+  char buf[65536];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) table.append(buf, n);
+  ASSERT_EQ(pclose(pipe), 0) << "python3 is needed to compute the expected doubles";
+
+  std::vector<std::string> texts;
+  std::vector<std::uint64_t> want_bits;
+  std::istringstream lines(table);
+  std::string text, hex;
+  while (lines >> text >> hex) {
+    texts.push_back(text);
+    want_bits.push_back(std::stoull(hex, nullptr, 16));
+  }
+  ASSERT_GT(texts.size(), 40000u);
+
+  // All in one document, as they stand in a file.
+  std::string doc = "[";
+  for (const auto& t : texts) doc += (doc.size() > 1 ? ", " : "") + t;
+  doc += "]";
+  auto parsed = parse_json(doc);
+  ASSERT_TRUE(parsed);
+  const json::array& values = parsed->as_array();
+  ASSERT_EQ(values.size(), texts.size());
+  int wrong = 0;
+  json::array finite;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_TRUE(values[i].is_double()) << texts[i];
+    double d = values[i].get_double();
+    if (std::bit_cast<std::uint64_t>(d) != want_bits[i] && ++wrong <= 20)
+      ADD_FAILURE() << texts[i] << " read as " << std::hexfloat << d << ", Python gives "
+                    << std::bit_cast<double>(want_bits[i]);
+    if (std::isfinite(d)) finite.push_back(d);
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(write_file_form(finite), read_text(tmp.path() / "dumps.json"));
 }
 
 TEST(Parse, RefusesWhatIsNotOneValidUtf8JsonValue) {
@@ -103,14 +208,20 @@ TEST(Parse, RefusesWhatIsNotOneValidUtf8JsonValue) {
     EXPECT_FALSE(parse_json(bad)) << bad;
 }
 
-TEST(Parse, DeepDocumentsRoundTripAndHostileNestingIsRefused) {
-  std::string deep = std::string(500, '[') + std::string(500, ']');
-  auto v = parse_json(deep);
-  ASSERT_TRUE(v);
-  EXPECT_EQ(write_answer_form(*v), deep + "\n");
-  EXPECT_FALSE(write_file_form(*v).empty());
-  std::string hostile = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_FALSE(parse_json(hostile));
+TEST(Parse, NestingUpToTheLimitRoundTripsAndDeeperIsRefused) {
+  for (std::size_t depth : {std::size_t{500}, MAX_JSON_DEPTH}) {
+    std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    auto v = parse_json(deep);
+    ASSERT_TRUE(v) << depth;
+    EXPECT_EQ(write_answer_form(*v), deep + "\n");
+    EXPECT_EQ(parse_json(write_file_form(*v)), v) << depth;
+  }
+  for (std::size_t depth : {MAX_JSON_DEPTH + 1, std::size_t{100000}}) {
+    EXPECT_FALSE(parse_json(std::string(depth, '[') + std::string(depth, ']'))) << depth;
+    EXPECT_FALSE(
+        parse_json(std::string(depth - 1, '[') + "{\"a\": 1}" + std::string(depth - 1, ']')))
+        << depth;
+  }
 }
 
 }  // namespace

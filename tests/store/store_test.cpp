@@ -1,6 +1,8 @@
 // Loading and saving the whole document, through the routes that expose them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -102,39 +104,6 @@ TEST(Store, UnusableFilesLoadAsDefaultsKeepTheListsAndAreNotTouchedByLoads) {
   }
 }
 
-std::vector<fs::path> set_aside_files(const fs::path& folder) {
-  std::vector<fs::path> found;
-  for (const auto& e : fs::directory_iterator(folder))
-    if (e.path().filename().string().starts_with("velmora_data.json.unreadable-"))
-      found.push_back(e.path());
-  return found;
-}
-
-TEST(Store, ASaveOverAnUnusableFileMovesItAsideInsteadOfDestroyingIt) {
-  TestService s;
-  s.write_raw("{\"user_name\": \"half written");
-  ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200);
-  auto aside = set_aside_files(s.folder());
-  ASSERT_EQ(aside.size(), 1u);
-  std::ifstream in(aside[0]);
-  std::string kept((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(kept, "{\"user_name\": \"half written");
-  EXPECT_EQ(s.doc().at("goals").as_array().size(), 1u);
-  // A good file is replaced in place, with nothing set aside.
-  ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "H"})")).status, 200);
-  EXPECT_EQ(set_aside_files(s.folder()).size(), 1u);
-}
-
-TEST(Store, AFailedSaveAnswers500AndLeavesNoPartialFile) {
-  TestService s;
-  fs::create_directory(s.data_file());  // a folder where the file should be: the rename must fail
-  EXPECT_EQ(s.get("/api/data").body, write_answer_form(default_doc()));
-  Reply r = s.post_json("/api/goal/add", J(R"({"name": "G"})"));
-  EXPECT_EQ(r.status, 500);
-  EXPECT_EQ(r.content_type.rfind("text/html", 0), 0u);
-  EXPECT_TRUE(fs::is_directory(s.data_file()));
-}
-
 TEST(Store, SavesOfAnySizeInTurnLeaveExactlyTheLastDocument) {
   TestService s;
   const std::string long_name(100000, 'x');
@@ -143,30 +112,12 @@ TEST(Store, SavesOfAnySizeInTurnLeaveExactlyTheLastDocument) {
     json::value doc = json::object{{"user_name", name}};
     ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
     EXPECT_EQ(*s.raw(), write_file_form(doc)) << name.size();
-  }
-}
-
-TEST(Store, ASpareFileThatIsALinkNeverChangesWhatItLinksTo) {
-  TestService s;
-  fs::path outside = s.folder() / "Data" / "elsewhere.txt";
-  std::ofstream(outside) << "keep me";
-  fs::path spare = s.data_file();
-  spare += ".spare";
-  for (bool symbolic : {true, false}) {
-    fs::remove(spare);
-    if (symbolic) {
-      fs::create_symlink(outside, spare);
-    } else {
-      fs::create_hard_link(outside, spare);
-    }
-    for (const char* name : {"one", "two", "three"}) {
-      json::value doc = json::object{{"user_name", name}};
-      ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
-      EXPECT_EQ(*s.raw(), write_file_form(doc));
-    }
-    std::ifstream in(outside);
-    std::string kept((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(kept, "keep me") << (symbolic ? "symbolic link" : "hard link");
+    // Nothing is kept beside it: no spare, no temporary file.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.folder()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Data", "velmora_data.json"}));
   }
 }
 
@@ -204,6 +155,10 @@ TEST(Store, InstalledVersionIsTheTrimmedVersionFileElseTheBuiltInOne) {
     EXPECT_EQ(s.get("/api/meta").json().at("app_version"), json::value(want));
     EXPECT_EQ(fs::exists(version), content.has_value());
   }
+  // A FIFO in its place neither hangs the answer nor counts as a version.
+  fs::remove(version);
+  ASSERT_EQ(mkfifo(version.c_str(), 0644), 0);
+  EXPECT_EQ(s.get("/api/meta").json().at("app_version"), json::value("v1.7.1W"));
 }
 
 TEST(Store, MetaAnswersNameVersionCurrencyAndLists) {

@@ -1,6 +1,5 @@
 #include "support/process.h"
 
-#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -8,10 +7,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "store/convert.h"
+#include "store/json_codec.h"
+#include "support/files.h"
+#include "support/http_client.h"
 
 namespace fs = std::filesystem;
 
@@ -23,6 +29,9 @@ RunningCopy::RunningCopy(const std::string& executable, bool with_data,
   binary_ = folder_ / fs::path(executable).filename();
   fs::copy_file(executable, binary_);
   if (with_data) fs::copy(VELMORA_DATA_DIR, folder_ / "Data", fs::copy_options::recursive);
+  std::random_device random;
+  identity_ = "test-" + std::to_string(random()) + "-" + std::to_string(random());
+  write_text(folder_ / "Data" / "velmora_version.txt", identity_);
   if (prepare) prepare(folder_);
 }
 
@@ -35,8 +44,12 @@ RunningCopy::~RunningCopy() {
   fs::remove_all(folder_, ec);
 }
 
-void RunningCopy::start(const fs::path& cwd, const std::vector<std::string>& extra_env) {
+void RunningCopy::start(const fs::path& cwd, const std::vector<std::string>& extra_env,
+                        const std::function<void()>& in_child) {
   std::string log = (folder_.string() + ".log");
+  fs::path version_file = folder_ / "Data" / "velmora_version.txt";
+  version_at_start_.reset();
+  if (fs::exists(version_file)) version_at_start_ = read_text(version_file);
   pid_ = fork();
   if (pid_ == 0) {
     setpgid(0, 0);
@@ -47,9 +60,13 @@ void RunningCopy::start(const fs::path& cwd, const std::vector<std::string>& ext
       dup2(fileno(out), 2);
     }
     for (const auto& e : extra_env) putenv(strdup(e.c_str()));
+    if (in_child) in_child();
     execl(binary_.c_str(), binary_.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  // Also here, or a kill_group() right after the start may come before the
+  // child has a group to be reached by.
+  setpgid(pid_, pid_);
 }
 
 std::string RunningCopy::output() const {
@@ -59,14 +76,36 @@ std::string RunningCopy::output() const {
   return s.str();
 }
 
-bool RunningCopy::wait_listening(double seconds) const {
+::testing::AssertionResult RunningCopy::wait_listening(double seconds) const {
+  if (pid_ <= 0)
+    return ::testing::AssertionFailure() << "the copy in " << folder_ << " never started";
+  if (!version_at_start_)
+    return ::testing::AssertionFailure() << "Data/velmora_version.txt was gone when the copy in "
+                                         << folder_ << " started: nothing tells it apart";
+  // The store reports the version file's text trimmed.
+  std::string expected(trim_whitespace(*version_at_start_));
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
-    if (port_5050_open()) return true;
-    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+      return ::testing::AssertionFailure()
+             << "the copy in " << folder_ << " ended before it listened";
+    PortReply meta = request_5050("GET", "/api/meta");
+    if (meta.status != 0) {
+      auto doc = parse_json(meta.body);
+      const json::value* version =
+          doc && doc->is_object() ? doc->as_object().if_contains("app_version") : nullptr;
+      if (version && version->is_string() && version->as_string() == expected)
+        return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure()
+             << "port 5050 is held by a program this test did not start (GET /api/meta answered "
+             << meta.status << " " << meta.body.substr(0, 200) << ", expected app_version \""
+             << expected << "\" of the copy in " << folder_
+             << "); stop it, or run the tests inside unshare -n";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return false;
+  return ::testing::AssertionFailure()
+         << "the copy in " << folder_ << " did not listen on 5050 within " << seconds << " s";
 }
 
 int RunningCopy::wait_exit(double seconds) {
@@ -101,11 +140,8 @@ bool port_5050_open() {
 
 PortReply request_5050(const std::string& method, const std::string& path, const std::string& body,
                        const std::string& content_type) {
-  httplib::Client cli("127.0.0.1", 5050);
-  cli.set_connection_timeout(2, 0);
-  cli.set_read_timeout(10, 0);
-  httplib::Headers h = {{"Host", "127.0.0.1:5050"}};
-  auto r = method == "GET" ? cli.Get(path, h) : cli.Post(path, h, body, content_type);
-  if (!r) return {};
-  return {r->status, r->body};
+  Headers headers = {{"Host", "127.0.0.1:5050"}};
+  if (method != "GET") headers.emplace_back("Content-Type", content_type);
+  HttpReply r = http_request(5050, method, path, headers, method == "GET" ? "" : body, 10, 2);
+  return {r.status, std::move(r.body)};
 }

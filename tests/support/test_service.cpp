@@ -25,7 +25,7 @@ json::value J(const std::string& text) {
   return *v;
 }
 
-TestService::TestService(std::optional<RouteTable> routes) {
+TestService::TestService(std::optional<RouteTable> routes, ServiceLimits limits) {
   std::string tmpl = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
   if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
   folder_ = tmpl;
@@ -34,7 +34,7 @@ TestService::TestService(std::optional<RouteTable> routes) {
   shell_.executable = folder_ / "velmora-server";
   store_ = std::make_unique<Store>(folder_);
   routes_ = routes ? std::move(*routes) : route_table(shell_);
-  service_ = std::make_unique<Service>(*store_, routes_);
+  service_ = std::make_unique<Service>(*store_, routes_, limits);
   std::string error;
   if (!service_->bind(0, error)) throw std::runtime_error(error);
   thread_ = std::thread([this] { service_->run(); });
@@ -49,29 +49,19 @@ TestService::~TestService() {
 
 Reply TestService::request(const std::string& method, const std::string& path,
                            const std::string& body, const std::string& content_type,
-                           const httplib::Headers& extra) {
-  httplib::Client cli("127.0.0.1", service_->port());
-  cli.set_read_timeout(30, 0);
-  httplib::Headers headers = {{"Host", "127.0.0.1:" + std::to_string(service_->port())}};
+                           const Headers& extra) {
+  Headers headers = {{"Host", host()}};
+  if (!content_type.empty()) headers.emplace_back("Content-Type", content_type);
   for (const auto& h : extra) {
-    headers.erase(h.first);
-    headers.insert(h);
+    std::erase_if(headers, [&](const auto& kept) { return kept.first == h.first; });
+    headers.push_back(h);
   }
-  httplib::Result r = [&] {
-    if (method == "GET") return cli.Get(path, headers);
-    if (method == "POST") {
-      if (content_type.empty() && body.empty()) return cli.Post(path, headers);
-      return cli.Post(path, headers, body, content_type);
-    }
-    if (method == "PUT") return cli.Put(path, headers, body, content_type);
-    return cli.Delete(path, headers, body, content_type);
-  }();
-  if (!r) {
-    ADD_FAILURE() << method << " " << path << ": no answer (" << httplib::to_string(r.error())
-                  << ")";
+  HttpReply r = http_request(port(), method, path, headers, body);
+  if (r.status == 0) {
+    ADD_FAILURE() << method << " " << path << ": no answer (" << r.error << ")";
     return {};
   }
-  return Reply{r->status, r->body, r->get_header_value("Content-Type")};
+  return Reply{r.status, std::move(r.body), r.header("Content-Type")};
 }
 
 Reply TestService::get(const std::string& path) {

@@ -1,8 +1,6 @@
 // An in-process service on a free port in a temporary installation folder.
 #pragma once
 
-#include <httplib.h>
-
 #include <boost/json.hpp>
 #include <filesystem>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "app/shell.h"
 #include "service/service.h"
 #include "store/store.h"
+#include "support/http_client.h"
 
 namespace json = boost::json;
 
@@ -27,7 +26,7 @@ struct Reply {
 class TestService {
  public:
   // Serves the application's route table, or routes when given.
-  explicit TestService(std::optional<RouteTable> routes = {});
+  explicit TestService(std::optional<RouteTable> routes = {}, ServiceLimits limits = {});
   ~TestService();
 
   const std::filesystem::path& folder() const { return folder_; }
@@ -36,13 +35,16 @@ class TestService {
   Shell& shell() { return shell_; }
   int port() const { return service_->port(); }
 
-  // Requests with the Host header of this service.
+  // The Host header that names this service.
+  std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
+
+  // Requests with the Host header of this service (headers may replace it).
   Reply get(const std::string& path);
   Reply post(const std::string& path, const std::string& body,
              const std::string& content_type = "application/json");
   Reply post_json(const std::string& path, const json::value& body);
   Reply request(const std::string& method, const std::string& path, const std::string& body,
-                const std::string& content_type, const httplib::Headers& headers = {});
+                const std::string& content_type, const Headers& headers = {});
 
   // The data file: write raw bytes or a document in the file form; read it back.
   void write_raw(const std::string& bytes);

@@ -1,0 +1,48 @@
+#include "joint/ledger.h"
+
+#include "store/calendar.h"
+#include "store/convert.h"
+#include "store/joint_records.h"
+#include "store/lookups.h"
+#include "store/records.h"
+
+Answer api_add_joint(Operation& op) {
+  CurrentPeriod current = find_current_period(op.doc(), LockRule::Honour);
+  if (!current) return refuse(current.refusal, 400);
+  const Body& body = op.body();
+  required_list(*current.period, "joint_transactions")
+      .push_back(joint_transaction_record(body.get("date", json::string(today_slash_form())),
+                                          body.get("category", ""), body.get("reason", ""),
+                                          fval(body.get("amount", 0)), body.get("notes", "")));
+  return ok();
+}
+
+Answer api_del_joint(Operation& op) {
+  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
+  if (!current) return refuse(current.refusal, 400);
+  json::object& period = *current.period;
+  auto index =
+      entry_position(op.body().get("index", 0), list_or_empty(period, "joint_transactions").size());
+  if (!index) return ok_unchanged();
+  json::array& transactions = required_list(period, "joint_transactions");
+  transactions.erase(transactions.begin() + static_cast<std::ptrdiff_t>(*index));
+  return ok();
+}
+
+Answer api_set_alloc(Operation& op) {
+  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
+  if (!current) return refuse(current.refusal, 400);
+  json::object& period = *current.period;
+  const Body& body = op.body();
+  std::string category = key_text(body.get("category", ""));
+  period.at("joint_allocated").as_object()[category] = fval(body.get("allocated", 0));
+  period.at("joint_share_pct").as_object()[category] = fval(body.get("share_pct", 50));
+  return ok();
+}
+
+Answer api_set_leftover(Operation& op) {
+  json::object* period = current_period(op.doc());
+  if (!period) return ok_unchanged();
+  (*period)["joint_leftover"] = fval(op.body().get("leftover", 0));
+  return ok();
+}

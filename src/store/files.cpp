@@ -1,0 +1,158 @@
+#include "store/files.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void throw_errno(int err, const std::string& what) {
+  throw std::system_error(err, std::generic_category(), what);
+}
+
+[[noreturn]] void throw_errno(const std::string& what) {
+  throw_errno(errno, what);
+}
+
+// Sixteen hexadecimal digits that no other process can predict.
+std::string random_hex() {
+  unsigned long long bits = 0;
+  if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
+    bits = static_cast<unsigned long long>(
+               std::chrono::steady_clock::now().time_since_epoch().count()) ^
+           (static_cast<unsigned long long>(getpid()) << 40);
+  static const char HEX[] = "0123456789abcdef";
+  std::string out(16, '0');
+  for (char& c : out) {
+    c = HEX[bits & 0xF];
+    bits >>= 4;
+  }
+  return out;
+}
+
+}  // namespace
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor open_to_read(const fs::path& path) {
+  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_links) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
+  return FileDescriptor(::openat(dir, name.c_str(), flags));
+}
+
+void read_whole(int fd, const fs::path& path, struct stat& st, std::string& out) {
+  if (::fstat(fd, &st) != 0) throw_errno("stat " + path.string());
+  if (!S_ISREG(st.st_mode)) throw_errno(EINVAL, path.string() + " is not a regular file");
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (true) {
+    if (got == out.size()) out.resize(out.size() + 65536);  // the file may have grown
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_errno("read " + path.string());
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+}
+
+FileDescriptor open_folder(const fs::path& folder) {
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.is_open()) throw_errno("open folder " + folder.string());
+  return dir;
+}
+
+fs::path resolve_links(fs::path path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      throw_errno("stat " + path.string());
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    fs::path to = fs::read_symlink(path);
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  throw_errno(ELOOP, "follow links from " + path.string());
+}
+
+NewFile::NewFile(int dir, const fs::path& folder, const std::string& name_prefix, mode_t mode)
+    : dir_(dir), folder_(folder) {
+  for (int tries = 0; tries < 8 && fd_ < 0; ++tries) {
+    name_ = name_prefix + random_hex();
+    fd_ = ::openat(dir, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) throw_errno("create " + (folder_ / name_).string());
+}
+
+NewFile::~NewFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!placed_) ::unlinkat(dir_, name_.c_str(), 0);
+}
+
+void NewFile::set_mode(mode_t mode) {
+  if (::fchmod(fd_, mode) != 0) throw_errno("chmod " + (folder_ / name_).string());
+}
+
+void NewFile::write(std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd_, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw_errno("write " + (folder_ / name_).string());
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void NewFile::sync_and_close(struct stat& st) {
+  if (::fsync(fd_) != 0) throw_errno("fsync " + (folder_ / name_).string());
+  if (::fstat(fd_, &st) != 0) throw_errno("stat " + (folder_ / name_).string());
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) throw_errno("close " + (folder_ / name_).string());
+}
+
+void NewFile::rename_to(const std::string& name) {
+  if (::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0)
+    throw_errno("replace " + (folder_ / name).string());
+  placed_ = true;
+}
+
+std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
+                       const std::string& aside) {
+  for (int n = 1; n <= 100; ++n) {
+    std::string candidate = n == 1 ? aside : aside + "-" + std::to_string(n);
+    if (::linkat(dir, name.c_str(), dir, candidate.c_str(), 0) == 0) return candidate;
+    if (errno == EEXIST) continue;
+    // Folders without hard links (FAT, some network shares): a rename that
+    // fails rather than replace what holds the name.
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
+      if (::renameat2(dir, name.c_str(), dir, candidate.c_str(), RENAME_NOREPLACE) == 0)
+        return candidate;
+      if (errno == EEXIST) continue;
+    }
+    throw_errno("move " + (folder / name).string() + " aside to " + candidate);
+  }
+  throw_errno(EEXIST,
+              "move " + (folder / name).string() + " aside: every name " + aside + "[-N] is taken");
+}
+
+void sync_folder(int dir, const fs::path& folder) {
+  if (::fsync(dir) != 0) throw_errno("fsync folder " + folder.string());
+}

@@ -1,0 +1,79 @@
+// The system's file calls as the store uses them. Each failure throws a
+// std::system_error that names the path.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// An open descriptor, closed when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// Opens path (relative to the folder dir when given) for reading, following
+// links unless told not to, without ever blocking: a FIFO opens at once.
+// An unopened descriptor with errno set when it cannot be opened.
+FileDescriptor open_to_read(const std::filesystem::path& path);
+FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_links);
+
+// Reads the whole regular file open as fd into out, reusing its capacity; st
+// gets the file's status from before the read. Throws when it is not a
+// regular file or a read fails.
+void read_whole(int fd, const std::filesystem::path& path, struct stat& st, std::string& out);
+
+// The folder, open for the *at calls and for fsync. Throws when it cannot be opened.
+FileDescriptor open_folder(const std::filesystem::path& folder);
+
+// path with the symbolic links of its last component followed to the file
+// they finally name, which need not exist.
+std::filesystem::path resolve_links(std::filesystem::path path);
+
+// A file of a new, unguessable name in an open folder, created for writing
+// (O_EXCL: a fresh inode, never an existing file). It is removed again when it
+// goes out of scope without having been renamed into place.
+class NewFile {
+ public:
+  NewFile(int dir, const std::filesystem::path& folder, const std::string& name_prefix,
+          mode_t mode);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  void set_mode(mode_t mode);
+  void write(std::string_view data);
+  // Flushes the contents to disk and closes the file; st gets its status.
+  void sync_and_close(struct stat& st);
+  // Renames the file over name in the same folder.
+  void rename_to(const std::string& name);
+
+ private:
+  int dir_;
+  std::filesystem::path folder_;
+  std::string name_;
+  int fd_ = -1;
+  bool placed_ = false;
+};
+
+// Gives the file name in the open folder a second name, aside or else aside
+// followed by -2, -3, ..., never replacing a file that exists; gives that name.
+// The file keeps its name too where the folder can hold hard links, so that
+// it is not missing until it is replaced; otherwise it is renamed. Throws when
+// no free name is found or the folder refuses.
+std::string keep_aside(int dir, const std::filesystem::path& folder, const std::string& name,
+                       const std::string& aside);
+
+// Flushes an open folder's entries (a rename in it) to disk.
+void sync_folder(int dir, const std::filesystem::path& folder);

@@ -1,0 +1,44 @@
+// The records that the joint account's routes and the personal routes both
+// write (JointTransaction, Income, Expense), built with their keys in the
+// order the data file keeps, and the display texts built into them.
+#pragma once
+
+#include <boost/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace json = boost::json;
+
+// U+2014 and U+2192 with a space on each side, as display texts join parts.
+inline constexpr std::string_view EM_DASH_SEP = " \xE2\x80\x94 ";
+inline constexpr std::string_view ARROW_SEP = " \xE2\x86\x92 ";
+
+// A value as part of a display text: a text as it is, anything else in its
+// compact JSON form (5, 1.5, true, null, [1]).
+std::string display_text(const json::value& v);
+
+// base, followed by " — " and the note when the note counts as true.
+std::string with_note(std::string base, const json::value& note);
+
+// A JointTransaction: date, category, reason, amount, notes.
+json::object joint_transaction_record(json::value date, json::value category, json::value reason,
+                                      double amount, json::value notes);
+
+// An Income: description, amount, allocated_to.
+json::object income_record(json::value description, double amount, json::value allocated_to);
+
+// An Expense's eleven keys in their order; is_purchase is derived from
+// paid_with_card (true exactly when it counts as true).
+struct ExpenseFields {
+  json::value category = "MISC";
+  json::value reason = "";
+  double amount = 0.0;
+  json::value notes = "";
+  json::value date;
+  json::value budget_category = "";
+  json::value paid_with_card = "";
+  json::value is_topup = false;
+  json::value topup_category = "";
+  json::value topup_amount = 0.0;
+};
+json::object expense_record(ExpenseFields f);

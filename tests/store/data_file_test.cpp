@@ -1,0 +1,369 @@
+// How the data file is read and replaced when things go wrong: files that
+// cannot be read, files that do not load, failed writes and syncs, links, and
+// readers that hold the old file.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "scratch.h"
+#include "store/json_codec.h"
+#include "store/lookups.h"
+#include "support/files.h"
+#include "support/test_service.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Which fsync calls fail with EIO: none, those on folders or those on files.
+enum class FailSync { None, Folders, Files };
+std::atomic<FailSync> fail_sync{FailSync::None};
+
+}  // namespace
+
+// Stands in for the C library's fsync in this test executable (the store is
+// linked in statically), so that a failing disk can be played.
+extern "C" int fsync(int fd) {
+  FailSync failing = fail_sync.load();
+  struct stat st {};
+  if (failing != FailSync::None && ::fstat(fd, &st) == 0 &&
+      S_ISDIR(st.st_mode) == (failing == FailSync::Folders)) {
+    errno = EIO;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+// The names in a folder.
+std::set<std::string> names_in(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+std::set<std::string> set_aside_names(const fs::path& folder) {
+  std::set<std::string> found;
+  for (const std::string& name : names_in(folder))
+    if (name.starts_with("velmora_data.json.unreadable-")) found.insert(name);
+  return found;
+}
+
+// The stamp that a file moved aside at time t gets.
+std::string stamp_at(std::time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  return stamp;
+}
+
+const std::string GOOD = write_file_form(J(R"({"user_name": "Ann", "config": {}})"));
+
+TEST(DataFile, OneThatCannotBeReadFailsReadsAndChangesAndIsLeftAsItIs) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> kinds[] = {
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+  };
+  for (const auto& [kind, make] : kinds) {
+    TestService s;
+    make(s.data_file());
+    std::set<std::string> before = names_in(s.folder());
+    // A FIFO must not hang a request: the open does not wait for a writer.
+    for (const char* path : {"/api/data", "/api/meta"}) {
+      Reply r = s.get(path);
+      EXPECT_EQ(r.status, 500) << kind << " " << path;
+      EXPECT_EQ(r.content_type.rfind("text/html", 0), 0u);
+    }
+    EXPECT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 500) << kind;
+    EXPECT_EQ(s.post("/api/save", "[1, 2]").status, 500) << kind;
+    EXPECT_EQ(names_in(s.folder()), before) << kind;
+    EXPECT_EQ(fs::status(s.data_file()).type(),
+              std::string(kind) == "fifo" ? fs::file_type::fifo : fs::file_type::directory);
+  }
+}
+
+// The store's view of a file that it loaded well and then could no longer
+// open: the same file identity must not pass for a readable file.
+TEST(DataFile, OneThatCanNoLongerBeOpenedFailsLoadsAndSavesEvenAfterAGoodLoad) {
+  const std::pair<const char*, std::function<std::string(const fs::path&)>> losses[] = {
+      {"no permission (EACCES)",
+       [](const fs::path& file) -> std::string {
+         // Root reads through any mode; a lesser user does not.
+         const passwd* nobody = getpwnam("nobody");
+         uid_t uid = nobody ? nobody->pw_uid : 65534;
+         if (chmod(file.parent_path().c_str(), 0777) != 0 || chmod(file.c_str(), 0) != 0 ||
+             seteuid(uid) != 0)
+           return "could not drop the permission";
+         return "";
+       }},
+      {"no descriptors left (EMFILE)",
+       [](const fs::path&) -> std::string {
+         int lowest_free = dup(0);
+         close(lowest_free);
+         rlimit limit{static_cast<rlim_t>(lowest_free), static_cast<rlim_t>(lowest_free) + 64};
+         if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
+         return "";
+       }},
+  };
+  for (const auto& [loss, lose_access] : losses) {
+    TempFolder tmp;
+    fs::path file = tmp.path() / "velmora_data.json";
+    write_text(file, GOOD);
+    std::string problems = in_child([&, &lose = lose_access]() -> std::string {
+      Store store(tmp.path());
+      store.load_data();
+      std::string problem = lose(file);
+      if (!problem.empty()) return problem;
+      std::string found;
+      try {
+        store.load_data();
+        found += "the load gave a document; ";
+      } catch (const std::system_error&) {
+      }
+      // With a descriptor to spare, the save can open the folder and must
+      // still refuse the file it cannot read.
+      rlimit limit{};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = std::min(limit.rlim_max, limit.rlim_cur + 1);
+      setrlimit(RLIMIT_NOFILE, &limit);
+      try {
+        store.save_data(J(R"({"user_name": "replaced"})"));
+        found += "the save went through; ";
+      } catch (const std::system_error&) {
+      }
+      return found;
+    });
+    EXPECT_EQ(problems, "") << loss;
+    EXPECT_EQ(read_text(file), GOOD) << loss;
+    EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"velmora_data.json"}) << loss;
+  }
+}
+
+TEST(DataFile, OneThatDoesNotLoadIsMovedAsideByWhicheverSaveReplacesIt) {
+  const std::string bad_files[] = {"{\"user_name\": \"half written", "[1, 2]", "{\"config\": null}",
+                                   "{\"user_name\": \"X\xff\"}",
+                                   "{\"too_big\": 18446744073709551616}"};
+  const std::pair<const char*, const char*> saves[] = {{"/api/goal/add", R"({"name": "G"})"},
+                                                       {"/api/save", "[1, 2]"}};
+  for (const std::string& bad : bad_files) {
+    for (const auto& [route, body] : saves) {
+      TestService s;
+      s.write_raw(bad);
+      EXPECT_EQ(s.get("/api/data").body, write_answer_form(DEFAULT_DATA));
+      ASSERT_EQ(s.post(route, body).status, 200) << route << " over " << bad;
+      auto aside = set_aside_names(s.folder());
+      ASSERT_EQ(aside.size(), 1u) << route << " over " << bad;
+      EXPECT_EQ(read_text(s.folder() / *aside.begin()), bad);
+      EXPECT_NE(*s.raw(), bad);
+      // The file now loads: the next save replaces it with nothing set aside.
+      ASSERT_EQ(s.post(route, body).status, 200);
+      EXPECT_EQ(set_aside_names(s.folder()).size(), 1u);
+    }
+  }
+}
+
+TEST(DataFile, OneRewrittenInPlaceWithTheSameSizeAndTimesIsCheckedAgain) {
+  TestService s;
+  std::string good = write_file_form(J(R"({"user_name": "abcdef"})"));
+  s.write_raw(good);
+  ASSERT_EQ(s.get("/api/data").status, 200);
+  struct stat st {};
+  ASSERT_EQ(stat(s.data_file().c_str(), &st), 0);
+  std::string bad = good;
+  bad[bad.find("abcdef")] = '\x01';  // a raw control character: not JSON
+  s.write_raw(bad);
+  timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, s.data_file().c_str(), times, 0), 0);
+  ASSERT_EQ(s.post("/api/save", "{}").status, 200);
+  auto aside = set_aside_names(s.folder());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read_text(s.folder() / *aside.begin()), bad);
+}
+
+TEST(DataFile, MovingAsideNeverReplacesAFileOfTheSameName) {
+  TestService s;
+  std::time_t now = std::time(nullptr);
+  // Names taken for every second the save may run in.
+  for (std::time_t t = now - 1; t <= now + 5; ++t)
+    write_text(s.folder() / ("velmora_data.json.unreadable-" + stamp_at(t)), "older");
+  s.write_raw("not json");
+  ASSERT_EQ(s.post("/api/save", "{}").status, 200);
+  int older = 0, moved = 0;
+  for (const std::string& name : set_aside_names(s.folder())) {
+    std::string text = read_text(s.folder() / name);
+    older += text == "older";
+    if (text == "not json") {
+      ++moved;
+      EXPECT_TRUE(name.ends_with("-2")) << name;
+    }
+  }
+  EXPECT_EQ(older, 7);
+  EXPECT_EQ(moved, 1);
+
+  // With every name taken, the save fails and writes nothing.
+  s.write_raw("still not json");
+  for (std::time_t t = now - 1; t <= now + 5; ++t)
+    for (int n = 2; n <= 100; ++n)
+      write_text(
+          s.folder() / ("velmora_data.json.unreadable-" + stamp_at(t) + "-" + std::to_string(n)),
+          "older");
+  std::set<std::string> before = names_in(s.folder());
+  EXPECT_EQ(s.post("/api/save", "{}").status, 500);
+  EXPECT_EQ(*s.raw(), "still not json");
+  EXPECT_EQ(names_in(s.folder()), before);
+}
+
+TEST(DataFile, AWriteThatFailsHalfwayLeavesThePreviousFileWholeAndNoOtherFile) {
+  TempFolder tmp;
+  fs::path file = tmp.path() / "velmora_data.json";
+  write_text(file, GOOD);
+  std::string problems = in_child([&]() -> std::string {
+    // Writes beyond 64 KiB fail with EFBIG instead of killing the process.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{64 << 10, 64 << 10};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+    Store store(tmp.path());
+    try {
+      store.save_data(json::object{{"user_name", std::string(1 << 20, 'x')}});
+    } catch (const std::system_error& e) {
+      return e.code() == std::errc::file_too_large ? "" : std::string("other failure: ") + e.what();
+    }
+    return "the save went through";
+  });
+  EXPECT_EQ(problems, "");
+  EXPECT_EQ(read_text(file), GOOD);
+  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"velmora_data.json"});
+}
+
+TEST(DataFile, AFailedSyncIsAFailedSave) {
+  for (FailSync failing : {FailSync::Files, FailSync::Folders}) {
+    TestService s;
+    s.write_raw(GOOD);
+    fail_sync = failing;
+    Reply r = s.post_json("/api/goal/add", J(R"({"name": "G"})"));
+    fail_sync = FailSync::None;
+    EXPECT_EQ(r.status, 500);
+    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+    // Before the rename the previous file stays; after it (the folder's sync)
+    // the new one is in place, but the request still failed.
+    if (failing == FailSync::Files) {
+      EXPECT_EQ(*s.raw(), GOOD);
+    }
+  }
+}
+
+TEST(DataFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+  struct Case {
+    const char* what;
+    bool absolute;
+    const char* target_text;  // nothing: the link dangles
+  };
+  const Case cases[] = {{"absolute link", true, "good"},
+                        {"relative link", false, "good"},
+                        {"link to a file that does not load", false, "not json"},
+                        {"dangling link", false, nullptr}};
+  for (const Case& c : cases) {
+    TestService s;
+    fs::path elsewhere = s.folder() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::path target = elsewhere / "household.json";
+    if (c.target_text)
+      write_text(target, std::string(c.target_text) == "good" ? GOOD : c.target_text);
+    fs::path link_to = c.absolute ? target : fs::path("elsewhere/household.json");
+    fs::create_symlink(link_to, s.data_file());
+    std::set<std::string> beside_link = names_in(s.folder());
+
+    ASSERT_EQ(s.post("/api/save", R"({"user_name": "new"})").status, 200) << c.what;
+    EXPECT_TRUE(fs::is_symlink(s.data_file())) << c.what;
+    EXPECT_EQ(fs::read_symlink(s.data_file()), link_to) << c.what;
+    EXPECT_EQ(read_text(target), write_file_form(J(R"({"user_name": "new"})"))) << c.what;
+    EXPECT_EQ(names_in(s.folder()), beside_link) << c.what;
+    std::set<std::string> there = names_in(elsewhere);
+    EXPECT_EQ(there.erase("household.json"), 1u) << c.what;
+    // What did not load is kept beside the target.
+    bool kept_bad = c.target_text && std::string(c.target_text) != "good";
+    ASSERT_EQ(there.size(), kept_bad ? 1u : 0u) << c.what;
+    if (kept_bad) {
+      EXPECT_TRUE(there.begin()->starts_with("household.json.unreadable-")) << *there.begin();
+      EXPECT_EQ(read_text(elsewhere / *there.begin()), c.target_text);
+    }
+  }
+}
+
+TEST(DataFile, AReaderOfTheReplacedFileKeepsSeeingTheWholeOldDocument) {
+  TestService s;
+  s.write_raw(GOOD);
+  int reader = open(s.data_file().c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  struct stat old_file {};
+  fstat(reader, &old_file);
+  for (std::size_t size : {10, 100000, 20, 5000}) {
+    ASSERT_EQ(s.post_json("/api/save", json::object{{"user_name", std::string(size, 'n')}}).status,
+              200);
+    struct stat now {};
+    stat(s.data_file().c_str(), &now);
+    EXPECT_NE(now.st_ino, old_file.st_ino) << "the old file was written in place";
+  }
+  std::string seen(GOOD.size() + 16, '\0');
+  ssize_t n = pread(reader, seen.data(), seen.size(), 0);
+  close(reader);
+  ASSERT_GE(n, 0);
+  seen.resize(static_cast<std::size_t>(n));
+  EXPECT_EQ(seen, GOOD);
+}
+
+TEST(DataFile, DocumentsNestedFiveHundredDeepLoadAndSave) {
+  TestService s;
+  std::string deep = "{\"deep\": " + std::string(499, '[') + "1.5" + std::string(499, ']') + "}";
+  ASSERT_EQ(s.post("/api/save", deep).status, 200);
+  EXPECT_EQ(*s.raw(), write_file_form(J(deep)));
+  ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200);
+  EXPECT_EQ(s.doc().at("deep"), J(deep).at("deep"));
+}
+
+TEST(DataFile, NumbersReadBackAsTheSameDoubles) {
+  TestService s;
+  const std::string text = R"({"amounts": [225.82999999999998, 0.1, 1e-05, 1e+16, -0.0, 0]})";
+  s.write_raw(text);
+  ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200);
+  EXPECT_NE(s.raw()->find("\"amounts\": [\n    225.82999999999998,\n    0.1,\n    1e-05,\n"
+                          "    1e+16,\n    -0.0,\n    0\n  ]"),
+            std::string::npos);
+  EXPECT_EQ(s.post("/api/save", "{\"n\": 18446744073709551616}").status, 400);
+}
+
+TEST(DataFile, MemoryForALargeDocumentIsGivenBackAfterASmallOne) {
+  TempFolder tmp;
+  Store store(tmp.path());
+  auto load = [&] {
+    std::span<unsigned char> memory = store.document_arena();
+    json::monotonic_resource arena(memory.data(), memory.size());
+    store.load_data(json::storage_ptr(&arena));
+  };
+  json::array big;
+  for (int i = 0; i < 200000; ++i) big.push_back(json::object{{"amount", i + 0.5}, {"n", "e"}});
+  store.save_data(json::object{{"big", std::move(big)}});
+  load();
+  load();
+  EXPECT_GT(store.retained_bytes(), std::size_t{16} << 20);
+  store.save_data(json::object{{"user_name", "small"}});
+  load();
+  load();
+  EXPECT_LT(store.retained_bytes(), std::size_t{4} << 20);
+}
+
+}  // namespace
