@@ -1,0 +1,79 @@
+// The page's frame: the first-run wizard for a new household, otherwise the
+// header with the period strip and the screens.
+import { html, useState, useEffect, useMemo } from './lib.js';
+import { getState, subscribe, load } from './core/store.js';
+import { makeView } from './core/view.js';
+import { setTitle, titleFor } from './core/bridge.js';
+import { SCREENS, screenById } from './screens.js';
+import { SetupWizard } from './setup/wizard.js';
+import { PeriodBar, NewPeriodDialog } from './periods/period_bar.js';
+import { Notices } from './ui/notices.js';
+import { WindowControls } from './ui/window_controls.js';
+
+function useStore() {
+  const [s, setS] = useState(getState());
+  useEffect(() => {
+    const stop = subscribe(setS);
+    // Effects may run late (a window in the background defers them): catch up
+    // with any change made before the subscription.
+    setS(getState());
+    return stop;
+  }, []);
+  return s;
+}
+
+function useHashScreen() {
+  const read = () => location.hash.replace(/^#\/?/, '');
+  const [id, setId] = useState(read());
+  useEffect(() => {
+    const on = () => setId(read());
+    window.addEventListener('hashchange', on);
+    on();
+    return () => window.removeEventListener('hashchange', on);
+  }, []);
+  return screenById(id);
+}
+
+function Loading({ state }) {
+  return html`
+    <main class="loading" aria-busy=${state.status === 'loading'}>
+      <p class="brand-large">Velmora</p>
+      ${state.status === 'failed'
+        ? html`<div role="alert"><p>${state.loadError}</p><button type="button" class="primary" onClick=${load}>Try again</button></div>`
+        : html`<p>Loading your household\u2026</p>`}
+    </main>`;
+}
+
+export function App() {
+  const state = useStore();
+  const screen = useHashScreen();
+  const [newPeriod, setNewPeriod] = useState(false);
+  const view = useMemo(() => makeView(state.doc), [state.doc]);
+
+  useEffect(() => { setTitle(titleFor(state.doc ? view.periodName : null)); }, [view.periodName, state.doc !== null]);
+  useEffect(() => { document.documentElement.style.setProperty('--accent', view.accent); }, [view.accent]);
+
+  if (state.status !== 'ready') return html`<${Loading} state=${state} />`;
+  if (!view.setupDone) return html`<${SetupWizard} /><${Notices} notices=${state.notices} />`;
+  const Screen = screen.component;
+  const openNew = () => setNewPeriod(true);
+  return html`
+    <header class="topbar">
+      <div class="topbar-row">
+        <span class="brand" aria-label="Velmora">Velmora</span>
+        <nav class="tabs" aria-label="Screens">
+          ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
+        </nav>
+        <span class="who">${view.profile && view.profile.name ? view.profile.name : view.userName}</span>
+        <${WindowControls} />
+      </div>
+      <${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />
+    </header>
+    <${Notices} notices=${state.notices} />
+    <main class="screen" aria-label=${screen.label} aria-busy=${state.busy}>
+      <h1 class="visually-hidden">${screen.label}</h1>
+      <${Screen} key=${view.periodName} view=${view} busy=${state.busy} onNewPeriod=${openNew} />
+    </main>
+    <footer class="footer">${state.meta ? `${state.meta.app_name} ${state.meta.app_version}` : ''}</footer>
+    ${newPeriod ? html`<${NewPeriodDialog} view=${view} open=${true} busy=${state.busy} onClose=${() => setNewPeriod(false)} />` : null}`;
+}

@@ -1,0 +1,123 @@
+// The page's one store of state: the household document as the service last
+// answered it, what the page is doing, and the notices it shows. Screens read
+// it and change the household only through act(), which calls an operation and
+// then reloads the document, so the screen always shows what the service holds.
+import { api, ApiError } from './api.js';
+
+let state = {
+  status: 'loading', // 'loading' | 'ready' | 'failed'
+  doc: null,
+  meta: null,
+  busy: false,
+  notices: [],
+  loadError: null,
+};
+const listeners = new Set();
+let nextNotice = 1;
+
+export function getState() {
+  return state;
+}
+
+export function subscribe(fn) {
+  listeners.add(fn);
+  return () => listeners.delete(fn);
+}
+
+function set(patch) {
+  state = { ...state, ...patch };
+  for (const fn of listeners) fn(state);
+}
+
+// Shows a notice; errors stay until dismissed, confirmations fade.
+export function notify(kind, text, detail = '') {
+  const id = nextNotice++;
+  set({ notices: [...state.notices.filter((n) => n.kind === 'error').slice(-3), { id, kind, text, detail }] });
+  if (kind !== 'error') setTimeout(() => dismiss(id), 4000);
+  return id;
+}
+
+export function dismiss(id) {
+  set({ notices: state.notices.filter((n) => n.id !== id) });
+}
+
+function describe(error) {
+  if (error instanceof ApiError) {
+    return { text: error.message, detail: error.refusal ? `Velmora\u2019s answer: \u201c${error.refusal}\u201d` : '' };
+  }
+  return { text: 'Something went wrong on this page. Nothing was changed by it.', detail: String(error && error.message || error) };
+}
+
+export function reportError(error) {
+  const { text, detail } = describe(error);
+  notify('error', text, detail);
+}
+
+// Marks the moment the screen has been painted after a change of state, for
+// the browser's performance timeline (the speed tests read it).
+function markShown(name, start) {
+  const mark = () => performance.measure(name, { start, end: performance.now() });
+  if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(mark, 0));
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The first load: the document and the service's facts (version, lists). A
+// service that does not answer yet (the window can open before it listens) is
+// asked again for a few seconds before the page says so.
+export async function load() {
+  set({ status: 'loading', loadError: null });
+  for (let attempt = 0; ; attempt++) {
+    try {
+      const [doc, meta] = await Promise.all([api.data(), api.meta()]);
+      set({ status: 'ready', doc, meta });
+      markShown('velmora:first-screen', 0);
+      return;
+    } catch (e) {
+      const unreachable = e instanceof ApiError && e.status === 0;
+      if (!unreachable || attempt >= 10) {
+        set({ status: 'failed', loadError: describe(e).text });
+        return;
+      }
+      await pause(500);
+    }
+  }
+}
+
+export async function refresh() {
+  const doc = await api.data();
+  set({ doc });
+}
+
+// Runs one operation, then shows the household as the service now holds it.
+// Gives true when the operation was done; a refusal or failure is shown and
+// gives false.
+export async function act(operation, { done = '', refreshMeta = false } = {}) {
+  const start = performance.now();
+  set({ busy: true });
+  let failure = null;
+  try {
+    await operation();
+  } catch (e) {
+    failure = e;
+  }
+  const answered = performance.now();
+  performance.measure('velmora:operation', { start, end: answered });
+  try {
+    // A refused operation is followed by a fresh look too: the refusal may
+    // come from a change the screen did not show yet.
+    const [doc, meta] = await Promise.all([api.data(), refreshMeta ? api.meta() : state.meta]);
+    performance.measure('velmora:reload', { start: answered, end: performance.now() });
+    set({ doc, meta });
+  } catch (e) {
+    failure = failure || e;
+  }
+  set({ busy: false });
+  markShown('velmora:operation-shown', start);
+  if (failure) {
+    reportError(failure);
+    return false;
+  }
+  if (done) notify('done', done);
+  return true;
+}

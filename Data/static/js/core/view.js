@@ -1,0 +1,43 @@
+// What every screen needs from the document, read once per document.
+import { currencySymbol } from './format.js';
+import { currentName, currentPeriod, activeProfile, activeSlot, isLocked, activePosition } from '../periods/periods.js';
+
+const texts = (v) => (Array.isArray(v) ? v.filter((x) => typeof x === 'string') : []);
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+const DEFAULT_ACCENT = '#00c48c';
+
+export function accentOf(profile) {
+  const a = profile && profile.accent;
+  return typeof a === 'string' && /^#[0-9a-fA-F]{6}$/.test(a) ? a : DEFAULT_ACCENT;
+}
+
+export function makeView(doc) {
+  const d = isObject(doc) ? doc : {};
+  const config = isObject(d.config) ? d.config : {};
+  const period = currentPeriod(d);
+  const profile = activeProfile(d);
+  const slot = activeSlot(d, period);
+  const cards = profile && Array.isArray(profile.cards) ? profile.cards.filter(isObject) : [];
+  return {
+    doc: d,
+    setupDone: d.setup_done === true,
+    symbol: currencySymbol(d.currency),
+    userName: typeof d.user_name === 'string' ? d.user_name : '',
+    config: {
+      joint: texts(config.joint_categories),
+      personal: texts(config.personal_categories),
+      savings: texts(config.savings_types),
+    },
+    periodName: currentName(d),
+    period,
+    locked: isLocked(period),
+    profile,
+    profileIndex: activePosition(d),
+    accent: accentOf(profile),
+    slot,
+    cards,
+    cardNames: cards.map((c) => c.name).filter((n) => typeof n === 'string' && n),
+    goals: Array.isArray(d.goals) ? d.goals.filter(isObject) : [],
+  };
+}

@@ -1,0 +1,59 @@
+// Spending from the joint account in the period.
+import { html, useMemo, useRef } from '../lib.js';
+import { api } from '../core/api.js';
+import { act } from '../core/store.js';
+import { dayForm, parseDate, slashForm, friendlyDate, money } from '../core/format.js';
+import { entryDate } from '../periods/periods.js';
+import { fval } from '../core/numbers.js';
+import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, useForm } from '../ui/controls.js';
+
+export function JointTransactions({ view, ledger, busy }) {
+  const names = ledger.rows.map((r) => r.name);
+  const [f, field, reset] = useForm({ date: dayForm(entryDate(view.period)), category: names[0] || '', reason: '', amount: '', notes: '' });
+  const amountRef = useRef(null);
+  const { symbol } = view;
+  const list = Array.isArray(view.period.joint_transactions) ? view.period.joint_transactions : [];
+  const rows = useMemo(() => list.map((t, index) => ({ t: t || {}, index })).reverse(), [list]);
+  const category = names.includes(f.category) ? f.category : names[0] || '';
+  const submit = async (e) => {
+    e.preventDefault();
+    const day = parseDate(f.date);
+    const ok = await act(() => api.addJoint({
+      date: day ? slashForm(day) : f.date, category, reason: f.reason, amount: fval(f.amount), notes: f.notes,
+    }), { done: 'Joint transaction added.' });
+    if (ok) { reset({ date: f.date, category }); if (amountRef.current) amountRef.current.focus(); }
+  };
+  return html`
+    <${Card} title="Joint transactions">
+      <form class="entry-form" onSubmit=${submit} aria-label="Add a joint transaction">
+        ${view.locked ? html`<${LockNote} id="joint-lock">This period is locked, so no joint transactions can be added. Unlock it to add one.<//>` : null}
+        <fieldset class="form-grid" disabled=${view.locked}>
+          <${AmountField} label="Joint amount" symbol=${symbol} required value=${f.amount} onInput=${field('amount')} inputRef=${amountRef} />
+          <${SelectField} label="Joint category" value=${category} onChange=${field('category')}
+            options=${names.length ? names : [{ value: '', label: 'No joint categories' }]} />
+          <${TextField} label="Paid for" value=${f.reason} onInput=${field('reason')} placeholder="e.g. Electricity" />
+          <${TextField} label="Transaction date" type="date" required value=${f.date} onInput=${field('date')} />
+          <${TextField} label="Transaction notes" value=${f.notes} onInput=${field('notes')} />
+          <div class="form-actions">
+            <button type="submit" class="primary" disabled=${busy || view.locked}
+              aria-describedby=${view.locked ? 'joint-lock' : undefined}>Add joint transaction</button>
+          </div>
+        </fieldset>
+      </form>
+      ${rows.length === 0 ? html`<${Empty}>No joint transactions in this period yet.<//>` : html`
+        <div class="table-wrap"><table class="table">
+          <caption class="visually-hidden">Joint transactions, newest first</caption>
+          <thead><tr><th scope="col">Date</th><th scope="col">Category</th><th scope="col">Paid for</th>
+            <th scope="col" class="num">Amount</th><th scope="col"><span class="visually-hidden">Actions</span></th></tr></thead>
+          <tbody>${rows.map(({ t, index }) => html`<tr key=${index}>
+            <td class="nowrap">${friendlyDate(t.date)}</td>
+            <td>${String(t.category ?? '')}</td>
+            <td>${String(t.reason ?? '')}${t.notes ? html`<div class="muted small">${String(t.notes)}</div>` : null}</td>
+            <td class="num"><${Money} value=${t.amount} symbol=${symbol} /></td>
+            <td class="actions"><${DeleteButton} disabled=${busy}
+              what=${`joint transaction ${t.reason || t.category || ''} ${money(t.amount, symbol)}`.replace(/\s+/g, ' ')}
+              onClick=${() => act(() => api.deleteJoint(index), { done: 'Joint transaction deleted.' })} /></td>
+          </tr>`)}</tbody>
+        </table></div>`}
+    <//>`;
+}

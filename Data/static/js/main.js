@@ -1,0 +1,6 @@
+import { html, render } from './lib.js';
+import { App } from './app.js';
+import { load } from './core/store.js';
+
+render(html`<${App} />`, document.getElementById('app'));
+load();

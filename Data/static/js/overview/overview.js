@@ -1,0 +1,129 @@
+// The current period at a glance: money in and out, what is left, budgets,
+// the joint account, savings and goals.
+import { html, useMemo } from '../lib.js';
+import { money, percent, friendlyDate } from '../core/format.js';
+import { fval } from '../core/numbers.js';
+import { Card, Money, Empty } from '../ui/controls.js';
+import { Meter, InOutBars, Donut } from '../ui/charts.js';
+import { periodTotals, budgetCategorySpending, spendingByCategory } from '../personal/budget.js';
+import { jointLedger } from '../joint/ledger.js';
+import { PeriodNotes } from '../periods/notes.js';
+import { NoPeriod, NoSlot } from '../ui/states.js';
+
+const STATE_WORDS = { ok: 'on track', warn: 'close to its limit', over: 'over budget' };
+
+function Figure({ label, value, symbol, tone, children }) {
+  return html`
+    <div class=${`figure ${tone || ''}`}>
+      <span class="figure-label">${label}</span>
+      <${Money} value=${value} symbol=${symbol} className="figure-value" />
+      ${children ? html`<span class="figure-detail">${children}</span>` : null}
+    </div>`;
+}
+
+function BudgetMeters({ rows, symbol }) {
+  if (rows.length === 0) return html`<${Empty}>No budget categories in this period. Add them under Personal.<//>`;
+  return html`<ul class="meters">
+    ${rows.map((c) => html`
+      <li class="meter-row" key=${c.name}>
+        <div class="meter-head">
+          <span class="meter-name">${c.name}</span>
+          <span class="meter-figures"><${Money} value=${c.spent} symbol=${symbol} /> of <${Money} value=${c.allocated} symbol=${symbol} /></span>
+        </div>
+        <${Meter} spent=${c.spent} allocated=${c.allocated} state=${c.state}
+          label=${`${c.name}: ${money(c.spent, symbol)} spent of ${money(c.allocated, symbol)}, ${STATE_WORDS[c.state]}`} />
+        <div class=${`meter-foot state-${c.state}`}>${c.state === 'over'
+          ? `${money(-c.remaining, symbol)} over`
+          : `${money(c.remaining, symbol)} left${c.state === 'warn' ? ` \u2014 past ${c.warnPct}% warning` : ''}`}</div>
+      </li>`)}
+  </ul>`;
+}
+
+function JointGlance({ ledger, symbol }) {
+  if (ledger.rows.length === 0) return html`<${Empty}>No joint categories in this period.<//>`;
+  return html`
+    <table class="table compact">
+      <thead><tr><th scope="col">Category</th><th scope="col" class="num">Allocated</th><th scope="col" class="num">Spent</th>
+        <th scope="col" class="num">Your share</th></tr></thead>
+      <tbody>${ledger.rows.map((r) => html`
+        <tr key=${r.name}>
+          <th scope="row">${r.name}
+            <${Meter} spent=${r.spent} allocated=${r.allocated} state=${r.spent > r.allocated ? 'over' : 'ok'}
+              label=${`${r.name}: ${money(r.spent, symbol)} spent of ${money(r.allocated, symbol)}`} /></th>
+          <td class="num"><${Money} value=${r.allocated} symbol=${symbol} /></td>
+          <td class="num"><${Money} value=${r.spent} symbol=${symbol} /></td>
+          <td class="num"><${Money} value=${r.userShare} symbol=${symbol} /> <span class="muted">(${percent(r.sharePct)})</span></td>
+        </tr>`)}</tbody>
+      <tfoot><tr><th scope="row">Total</th><td class="num"><${Money} value=${ledger.allocated} symbol=${symbol} /></td>
+        <td class="num"><${Money} value=${ledger.spent} symbol=${symbol} /></td>
+        <td class="num"><${Money} value=${ledger.userShare} symbol=${symbol} /></td></tr></tfoot>
+    </table>
+    <p class="line-item">Leftover in the joint account <${Money} value=${ledger.leftover} symbol=${symbol} /></p>`;
+}
+
+function SavingsGlance({ slot, goals, symbol }) {
+  const pots = slot && slot.savings && typeof slot.savings === 'object' ? Object.entries(slot.savings) : [];
+  return html`
+    <div class="split">
+      <div>
+        <h3>Savings pots</h3>
+        ${pots.length === 0 ? html`<${Empty}>No savings pots in this period.<//>` : html`
+          <ul class="plain-list">${pots.map(([name, v]) => html`<li key=${name}><span>${name}</span> <${Money} value=${v} symbol=${symbol} /></li>`)}</ul>`}
+      </div>
+      <div>
+        <h3>Goals</h3>
+        ${goals.length === 0 ? html`<${Empty}>No goals yet.<//>` : html`
+          <ul class="meters">${goals.map((g, i) => {
+            const target = fval(g.target);
+            const current = fval(g.current);
+            return html`<li class="meter-row" key=${i}>
+              <div class="meter-head"><span class="meter-name">${String(g.name ?? '')}</span>
+                <span class="meter-figures"><${Money} value=${current} symbol=${symbol} /> of <${Money} value=${target} symbol=${symbol} /></span></div>
+              <${Meter} spent=${current} allocated=${target} state="ok"
+                label=${`${g.name}: ${money(current, symbol)} of ${money(target, symbol)}`} />
+              ${g.deadline ? html`<div class="meter-foot">by ${friendlyDate(g.deadline)}</div>` : null}
+            </li>`;
+          })}</ul>`}
+      </div>
+    </div>`;
+}
+
+export function Overview({ view, busy, onNewPeriod }) {
+  const { symbol, slot, period } = view;
+  const totals = useMemo(() => periodTotals(slot), [slot]);
+  const budgets = useMemo(() => budgetCategorySpending(slot), [slot]);
+  const spending = useMemo(() => spendingByCategory(slot), [slot]);
+  const ledger = useMemo(() => jointLedger(period, view.doc.config), [period, view.doc.config]);
+  if (!period) return html`<${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} />`;
+  const thisPeriod = slot ? html`
+    <${Card} title="This period">
+      <div class="figures">
+        <${Figure} label="Money in" value=${totals.moneyIn} symbol=${symbol}>
+          wage ${money(totals.wage, symbol)} + incomes ${money(totals.incomes, symbol)}<//>
+        <${Figure} label="Money out" value=${totals.moneyOut} symbol=${symbol}>
+          core ${money(totals.core, symbol)} + other ${money(totals.additional, symbol)}<//>
+        <${Figure} label="Left" value=${totals.left} symbol=${symbol} tone=${totals.left < 0 ? 'negative' : 'positive'}>
+          ${totals.left < 0 ? 'more out than in' : 'still to spend or save'}<//>
+      </div>
+      <${InOutBars} moneyIn=${totals.moneyIn} symbol=${symbol}
+        parts=${[{ label: 'Core expenses', amount: totals.core }, { label: 'Other expenses', amount: totals.additional }]} />
+    <//>` : html`<${NoSlot} />`;
+  return html`
+    <div class="screen-grid">
+      ${thisPeriod}
+      <div class="columns">
+        <div class="column">
+          ${slot ? html`<${Card} title="Budget categories"><${BudgetMeters} rows=${budgets} symbol=${symbol} /><//>` : null}
+          <${Card} title="Joint account"><${JointGlance} ledger=${ledger} symbol=${symbol} /><//>
+        </div>
+        <div class="column">
+          ${slot ? html`<${Card} title="Where the money went">
+            ${spending.length ? html`<${Donut} slices=${spending} symbol=${symbol} label="Spending by category" />`
+              : html`<${Empty}>No expenses yet in this period.<//>`}
+          <//>` : null}
+          <${Card} title="Savings and goals"><${SavingsGlance} slot=${slot} goals=${view.goals} symbol=${symbol} /><//>
+          <${PeriodNotes} view=${view} busy=${busy} />
+        </div>
+      </div>
+    </div>`;
+}

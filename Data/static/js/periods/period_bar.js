@@ -1,0 +1,94 @@
+// The period strip: choose the period, make a new one, lock or unlock it, and
+// delete it after saying what goes with it.
+import { html, useState, useMemo } from '../lib.js';
+import { api } from '../core/api.js';
+import { act } from '../core/store.js';
+import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
+import { fval } from '../core/numbers.js';
+import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
+import { periodList, newPeriodDefaults, deletionSummary } from './periods.js';
+
+function plural(n, one, many = `${one}s`) {
+  return `${n} ${n === 1 ? one : many}`;
+}
+
+export function NewPeriodDialog({ view, open, onClose, busy }) {
+  const [form, setForm] = useState(null);
+  // Fresh defaults each time the dialog opens.
+  const values = form || (() => {
+    const d = newPeriodDefaults(view.doc);
+    return { start: dayForm(d.start), end: dayForm(d.end), wage: d.wage ? String(d.wage) : '' };
+  })();
+  const set = (key) => (e) => setForm({ ...values, [key]: e.currentTarget.value });
+  const start = parseDate(values.start);
+  const end = parseDate(values.end);
+  const close = () => { setForm(null); onClose(); };
+  const create = async () => {
+    const ok = await act(() => api.newPeriod({ period_start: values.start, period_end: values.end, wage: fval(values.wage) }),
+      { done: 'New period created.' });
+    if (ok) close();
+  };
+  return html`
+    <${FormDialog} open=${open} title="New period" submitLabel="Create period" onSubmit=${create} onClose=${close} busy=${busy}>
+      <p class="field-hint">The period starts with your core expenses, budget categories, savings pots and the joint categories.</p>
+      <div class="form-grid two">
+        <${TextField} label="First day" type="date" required value=${values.start} onInput=${set('start')} />
+        <${TextField} label="Last day" type="date" required value=${values.end} onInput=${set('end')} />
+      </div>
+      <${AmountField} label="Wage for this period" symbol=${view.symbol} value=${values.wage} onInput=${set('wage')} />
+      ${start && end ? html`<p class="preview-line">It will be called <strong>${longDate(start)} \u2192 ${longDate(end)}</strong>.</p>` : null}
+    <//>`;
+}
+
+export function DeletePeriodDialog({ view, name, open, onClose, busy }) {
+  const period = view.doc.periods && view.doc.periods[name];
+  const s = deletionSummary(period);
+  const remove = async () => {
+    const ok = await act(() => api.deletePeriod(name), { done: `Period \u201c${name}\u201d deleted.` });
+    if (ok) onClose();
+  };
+  return html`
+    <${ConfirmDialog} open=${open} title=${`Delete \u201c${name}\u201d?`} confirmLabel="Delete period"
+      onConfirm=${remove} onClose=${onClose} busy=${busy}>
+      <p>This deletes the period with everything in it, for every member of the household:</p>
+      <ul class="goes">
+        <li>${plural(s.expenses, 'expense')} and ${plural(s.incomes, 'income')}</li>
+        <li>${plural(s.coreExpenses, 'core expense')} of this period (your templates stay)</li>
+        <li>${plural(s.jointTransactions, 'joint transaction')} and ${plural(s.transfers, 'transfer')}</li>
+        <li>its wage, savings pots, allocations and notes</li>
+      </ul>
+      <p><strong>This cannot be undone.</strong> Cards, debts, goals and your templates are not touched.</p>
+    <//>`;
+}
+
+export function PeriodBar({ view, busy, onNewPeriod }) {
+  const [deleting, setDeleting] = useState(false);
+  const periods = useMemo(() => periodList(view.doc), [view.doc]);
+  const name = view.periodName;
+  const p = view.period;
+  const select = (e) => {
+    const target = e.currentTarget.value;
+    if (target && target !== name) act(() => api.selectPeriod(target));
+  };
+  const toggleLock = () => act(() => api.lockPeriod(name, !view.locked),
+    { done: view.locked ? 'Period unlocked.' : 'Period locked.' });
+  return html`
+    <div class="period-bar" role="group" aria-label="Budget period">
+      <${SelectField} label="Period" className="inline period-select" value=${name || ''} onChange=${select}
+        disabled=${busy || periods.length === 0}
+        options=${[...(name === null ? [{ value: '', label: periods.length ? 'Choose a period' : 'No periods yet' }] : []),
+          ...periods.map((x) => ({ value: x.name, label: `${x.name}${x.locked ? ' (locked)' : ''}` }))]} />
+      ${p ? html`
+        <span class="period-dates">${friendlyDate(p.period_start)} \u2013 ${friendlyDate(p.period_end)}</span>
+        ${view.locked ? html`<span class="badge locked">Locked</span>` : html`<span class="badge open">Open</span>`}` : null}
+      <div class="period-actions">
+        <button type="button" class="primary" onClick=${onNewPeriod} disabled=${busy}>New period</button>
+        ${p ? html`
+          <button type="button" class="secondary" onClick=${toggleLock} disabled=${busy}>${view.locked ? 'Unlock period' : 'Lock period'}</button>
+          <button type="button" class="danger-outline" onClick=${() => setDeleting(true)} disabled=${busy}>Delete period</button>` : null}
+      </div>
+      ${name !== null && deleting ? html`<${DeletePeriodDialog} view=${view} name=${name} open=${deleting}
+        onClose=${() => setDeleting(false)} busy=${busy} />` : null}
+    </div>`;
+}
+

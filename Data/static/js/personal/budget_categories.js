@@ -1,0 +1,55 @@
+// Budget categories: this period's with their spending, and the template that
+// new periods copy. Adding reaches both; deleting only the template.
+import { html } from '../lib.js';
+import { api } from '../core/api.js';
+import { act } from '../core/store.js';
+import { money } from '../core/format.js';
+import { fval } from '../core/numbers.js';
+import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm } from '../ui/controls.js';
+import { Meter } from '../ui/charts.js';
+import { budgetCategorySpending } from './budget.js';
+
+export function BudgetCategories({ view, busy }) {
+  const [f, field, reset] = useForm({ name: '', allocated: '', warn_pct: '80' });
+  const { symbol } = view;
+  const rows = view.slot ? budgetCategorySpending(view.slot) : [];
+  const template = view.profile && Array.isArray(view.profile.personal_budget_categories)
+    ? view.profile.personal_budget_categories.filter((c) => c && typeof c.name === 'string') : [];
+  const add = async (e) => {
+    e.preventDefault();
+    const ok = await act(() => api.addBudgetCategory({
+      name: f.name.trim(), allocated: fval(f.allocated), warn_pct: Math.trunc(fval(f.warn_pct)),
+    }), { done: 'Budget category added.' });
+    if (ok) reset();
+  };
+  return html`
+    <${Card} title="Budget categories">
+      ${view.period ? (rows.length === 0 ? html`<${Empty}>This period has no budget categories.<//>` : html`
+        <ul class="meters">${rows.map((c, i) => html`
+          <li class="meter-row" key=${i}>
+            <div class="meter-head"><span class="meter-name">${c.name}</span>
+              <span class="meter-figures"><${Money} value=${c.spent} symbol=${symbol} /> of <${Money} value=${c.allocated} symbol=${symbol} />
+                <span class="muted small">warn at ${c.warnPct}%</span></span></div>
+            <${Meter} spent=${c.spent} allocated=${c.allocated} state=${c.state}
+              label=${`${c.name}: ${money(c.spent, symbol)} spent of ${money(c.allocated, symbol)}`} />
+          </li>`)}</ul>`) : null}
+      <form class="entry-form" onSubmit=${add} aria-label="Add a budget category">
+        <div class="form-grid">
+          <${TextField} label="New budget category" required value=${f.name} onInput=${field('name')} placeholder="e.g. Groceries" />
+          <${AmountField} label="Budget per period" symbol=${symbol} value=${f.allocated} onInput=${field('allocated')} />
+          <${TextField} label="Warn at (%)" type="number" min="0" max="1000" step="1" value=${f.warn_pct} onInput=${field('warn_pct')} />
+          <div class="form-actions"><button type="submit" class="primary" disabled=${busy}>Add budget category</button></div>
+        </div>
+      </form>
+      <details class="template">
+        <summary>Categories for new periods (${template.length})</summary>
+        <p class="field-hint">Deleting one here removes it from new periods; periods that have it keep it.</p>
+        ${template.length === 0 ? html`<${Empty}>None.<//>` : html`
+          <ul class="plain-list">${template.map((c, i) => html`<li key=${i}><span>${c.name}</span>
+            <span class="row-end"><${Money} value=${c.allocated} symbol=${symbol} />
+            <${DeleteButton} what=${`budget category ${c.name} from new periods`} disabled=${busy}
+              onClick=${() => act(() => api.deleteBudgetCategory(c.name),
+                { done: `\u201c${c.name}\u201d removed from new periods; this period keeps it.` })} /></span></li>`)}</ul>`}
+      </details>
+    <//>`;
+}

@@ -1,0 +1,22 @@
+// The Personal screen: the member's own money in the current period.
+import { html } from '../lib.js';
+import { Expenses } from './expenses.js';
+import { Incomes } from './incomes.js';
+import { CoreExpenses } from './core_expenses.js';
+import { BudgetCategories } from './budget_categories.js';
+import { NoPeriod, NoSlot } from '../ui/states.js';
+
+export function Personal({ view, busy, onNewPeriod }) {
+  return html`
+    <div class="screen-grid">
+      ${!view.period ? html`<${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} />`
+        : !view.slot ? html`<${NoSlot} />` : html`<${Expenses} view=${view} busy=${busy} />`}
+      <div class="columns">
+        <div class="column">
+          ${view.slot ? html`<${Incomes} view=${view} busy=${busy} />` : null}
+          <${BudgetCategories} view=${view} busy=${busy} />
+        </div>
+        <div class="column"><${CoreExpenses} view=${view} busy=${busy} /></div>
+      </div>
+    </div>`;
+}

@@ -1,0 +1,74 @@
+// Turns what the setup wizard collected into the household's first-run request:
+// whole records for the profile's core expenses, debts and cards, and clean
+// category lists.
+import { fval } from '../core/numbers.js';
+import { currencyByCode } from './currencies.js';
+
+const named = (rows) => rows.filter((r) => typeof r.name === 'string' && r.name.trim() !== '');
+
+// Category names trimmed, without empties or repeats, in the order given.
+export function cleanList(names) {
+  const out = [];
+  for (const n of names) {
+    const t = typeof n === 'string' ? n.trim() : '';
+    if (t && !out.includes(t)) out.push(t);
+  }
+  return out;
+}
+
+export function setupBody(w) {
+  const c = currencyByCode(w.currency);
+  return {
+    user_name: w.userName.trim(),
+    currency: { code: c.code, symbol: c.symbol, name: c.name },
+    wage: fval(w.wage),
+    core_expenses: named(w.coreExpenses).map((e) => ({ name: e.name.trim(), amount: fval(e.amount) })),
+    cards_debts: {
+      debts: named(w.debts).map((d) => ({
+        name: d.name.trim(),
+        type: d.type || 'Other',
+        original_balance: fval(d.balance),
+        current_balance: fval(d.balance),
+        apr: fval(d.apr),
+        min_payment: fval(d.minPayment),
+        status: 'Active',
+        payments: [],
+      })),
+      cards: named(w.cards).map((k) => ({
+        name: k.name.trim(),
+        type: k.type || 'Credit Card',
+        balance: fval(k.balance),
+        limit: fval(k.limit),
+        status: 'Active',
+        payments: [],
+        notes: '',
+      })),
+    },
+    categories: {
+      joint: cleanList(w.joint),
+      personal: cleanList(w.personal),
+      savings: cleanList(w.savings),
+    },
+  };
+}
+
+// A first household's starting lists, which the user edits in the wizard.
+export const SUGGESTED = {
+  joint: ['Bills', 'Groceries', 'Household'],
+  personal: ['Food', 'Transport', 'Fun', 'Clothes', 'Health'],
+  savings: ['Emergency fund', 'Holiday'],
+};
+
+export function emptyWizard() {
+  return {
+    userName: '',
+    currency: 'GBP',
+    wage: '',
+    coreExpenses: [],
+    debts: [],
+    cards: [],
+    joint: [...SUGGESTED.joint],
+    personal: [...SUGGESTED.personal],
+    savings: [...SUGGESTED.savings],
+  };
+}

@@ -1,0 +1,94 @@
+// The joint account: transactions, allocations, and a top-up with its preview
+// and its withdrawal.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, serverFor, pageFor, screenshot, notice } from './harness.js';
+import { household, PERIOD } from './fixtures.js';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser.close());
+
+const periodOf = (doc) => doc.periods[PERIOD];
+
+test('a joint transaction is added and counts against its category', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  await page.getByLabel('Joint amount').fill('60');
+  await page.getByLabel('Joint category', { exact: true }).selectOption('Groceries');
+  await page.getByLabel('Paid for').fill('Market');
+  await page.getByLabel('Transaction date').fill('2025-03-10');
+  await page.getByRole('button', { name: 'Add joint transaction' }).click();
+  await notice(page, 'Joint transaction added.');
+  assert.match(await page.getByRole('row', { name: /Market/ }).textContent(), /10 Mar 2025.*Groceries.*£60\.00/);
+  assert.deepEqual(periodOf(server.readDoc()).joint_transactions.at(-1),
+    { date: '10/03/2025', category: 'Groceries', reason: 'Market', amount: 60, notes: '' });
+  await page.getByRole('form', { name: 'Allocation for Groceries' }).getByText('£340.00').waitFor();
+  await screenshot(page, 'joint');
+});
+
+test('an allocation and share are set for a category', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  const bills = page.getByRole('form', { name: 'Allocation for Bills' });
+  await bills.getByLabel('Allocated to Bills').fill('850');
+  await bills.getByLabel('Your share of Bills (%)').fill('55');
+  await bills.getByRole('button', { name: 'Save' }).click();
+  await notice(page, 'Bills allocation saved.');
+  const p = periodOf(server.readDoc());
+  assert.equal(p.joint_allocated.Bills, 850);
+  assert.equal(p.joint_share_pct.Bills, 55);
+});
+
+test('a top-up shows its split before it is made, and its deletion withdraws it', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  await page.getByLabel('You pay in').fill('30');
+  await page.getByLabel('Partner pays in').fill('20');
+  await page.getByLabel('Into Bills').fill('40');
+  const preview = page.getByLabel('Top-up preview');
+  assert.match(await preview.getByRole('row', { name: /Bills/ }).textContent(), /60%.*£40\.00.*£24\.00/);
+  assert.match(await preview.textContent(), /Your part, booked as your expenses£24\.00Added to the leftover£10\.00/);
+  await screenshot(page, 'joint-topup-preview');
+  await page.getByRole('button', { name: 'Top up', exact: true }).click();
+  await notice(page, 'Top-up made.');
+
+  let doc = server.readDoc();
+  let p = periodOf(doc);
+  assert.equal(p.joint_allocated.Bills, 840);
+  assert.equal(p.joint_leftover, 10);
+  assert.equal(p.transfers.length, 1);
+  assert.equal(p.transfers[0].type, 'Top-Up (Me: 30.00, Partner: 20.00)');
+  const contribution = p.profiles['0'].additional_expenses.at(-1);
+  assert.deepEqual([contribution.amount, contribution.topup_category, contribution.is_topup], [24, 'Bills', true]);
+  await page.getByText('Top-Up (Me: 30.00, Partner: 20.00)').waitFor();
+
+  await page.getByRole('button', { name: /^Delete transfer Top-Up/ }).click();
+  const dialog = page.getByRole('dialog', { name: 'Delete this transfer?' });
+  await dialog.getByText('Your top-up contributions booked by it are withdrawn').waitFor();
+  await screenshot(page, 'joint-topup-delete');
+  await dialog.getByRole('button', { name: 'Delete transfer' }).click();
+  await notice(page, 'Transfer deleted.');
+
+  doc = server.readDoc();
+  p = periodOf(doc);
+  assert.deepEqual(p.transfers, []);
+  assert.equal(p.joint_allocated.Bills, 800);
+  assert.equal(p.joint_leftover, 10, 'the leftover it added stays');
+  assert.equal(p.profiles['0'].additional_expenses.some((e) => e.is_topup), false);
+  assert.equal(await page.getByText('No transfers in this period yet.').count(), 1);
+});
+
+test('joint money moved to a savings pot', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  await page.getByLabel('Amount to move').fill('25');
+  await page.getByLabel('From joint category').selectOption('Groceries');
+  await page.getByLabel('To', { exact: true }).selectOption('Holiday');
+  await page.getByRole('button', { name: 'Move money' }).click();
+  await notice(page, '£25.00 moved from Groceries to Holiday.');
+  const p = periodOf(server.readDoc());
+  assert.equal(p.profiles['0'].savings.Holiday, 25);
+  assert.equal(p.transfers[0].type, 'Joint (Groceries) \u2192 Holiday');
+  await page.getByText('Joint (Groceries) \u2192 Holiday').waitFor();
+});

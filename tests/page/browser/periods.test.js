@@ -1,0 +1,121 @@
+// Periods: making one, the lock and what it refuses, deleting, notes, and a
+// refusal of the service shown in plain words.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { launchBrowser, serverFor, pageFor, screenshot, notice, post } from './harness.js';
+import { household, period, PERIOD } from './fixtures.js';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(() => browser.close());
+
+const APRIL = '1 April 2025 \u2192 30 April 2025';
+
+test('a new period is made from two dates with the usual wage filled in', async (t) => {
+  const server = await serverFor(t, { doc: household({ periods: {}, current: null }) });
+  const page = await pageFor(t, browser);
+  await page.getByRole('button', { name: 'New period' }).first().click();
+  const dialog = page.getByRole('dialog', { name: 'New period' });
+  assert.equal(await dialog.getByLabel('Wage for this period').inputValue(), '2500');
+  await dialog.getByLabel('First day').fill('2025-04-01');
+  await dialog.getByLabel('Last day').fill('2025-04-30');
+  await dialog.getByLabel('Wage for this period').fill('2600');
+  await dialog.getByText(`It will be called ${APRIL}.`).waitFor();
+  await screenshot(page, 'period-new-dialog');
+  await dialog.getByRole('button', { name: 'Create period' }).click();
+  await notice(page, 'New period created.');
+
+  assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), APRIL);
+  await page.getByText('wage \u00a32,600.00').waitFor();
+  const doc = server.readDoc();
+  assert.equal(doc.current_period, APRIL);
+  const slot = doc.periods[APRIL].profiles['0'];
+  assert.equal(slot.wage, 2600);
+  assert.deepEqual(slot.core_expenses, doc.profiles[0].global_core_expenses);
+});
+
+test('switching periods shows the chosen one and notes are kept with it', async (t) => {
+  const older = period('1 February 2025 \u2192 28 February 2025', { period_start: '2025-02-01', period_end: '2025-02-28' });
+  const server = await serverFor(t, { doc: household({ periods: { [older.name]: older, [PERIOD]: period() } }) });
+  const page = await pageFor(t, browser);
+  const select = page.getByLabel('Period', { exact: true });
+  assert.deepEqual(await select.locator('option').allTextContents(), [PERIOD, older.name], 'newest first');
+  await select.selectOption(older.name);
+  await page.getByText('1 Feb 2025 \u2013 28 Feb 2025').waitFor();
+  assert.equal(server.readDoc().current_period, older.name);
+
+  await page.getByLabel('Notes on this period').fill('Car insurance due');
+  await page.getByRole('button', { name: 'Save notes' }).click();
+  await notice(page, 'Notes saved.');
+  assert.equal(server.readDoc().periods[older.name].notes, 'Car insurance due');
+});
+
+test('a locked period disables what it refuses, with the reason', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser);
+  await page.getByRole('button', { name: 'Lock period' }).click();
+  await page.getByRole('button', { name: 'Unlock period' }).waitFor();
+  assert.equal(server.readDoc().periods[PERIOD].locked, true);
+  await page.getByText('Locked', { exact: true }).waitFor();
+
+  await page.getByRole('link', { name: 'Personal' }).click();
+  const addExpense = page.getByRole('button', { name: 'Add expense' });
+  assert.equal(await addExpense.isDisabled(), true);
+  assert.match(await addExpense.getAttribute('aria-describedby'), /expense-lock/);
+  await page.getByText('This period is locked, so no expenses can be added').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Add income' }).isDisabled(), false, 'incomes are not refused');
+  await screenshot(page, 'locked-personal');
+
+  await page.getByRole('link', { name: 'Joint account' }).click();
+  assert.equal(await page.getByRole('button', { name: 'Add joint transaction' }).isDisabled(), true);
+  assert.equal(await page.getByRole('button', { name: 'Move money' }).isDisabled(), true);
+  await page.getByText('This period is locked, so no money can be moved').waitFor();
+  await page.getByLabel('You pay in').fill('10');
+  await page.getByLabel('Into Bills').fill('10');
+  assert.equal(await page.getByRole('button', { name: 'Top up' }).isDisabled(), false, 'top-ups are not refused');
+  await screenshot(page, 'locked-joint');
+
+  await page.getByRole('button', { name: 'Unlock period' }).click();
+  await notice(page, 'Period unlocked.');
+  assert.equal(server.readDoc().periods[PERIOD].locked, false);
+  assert.equal(await page.getByRole('button', { name: 'Add joint transaction' }).isDisabled(), false);
+});
+
+test('deleting a period says what goes and asks first', async (t) => {
+  const other = period('1 February 2025 \u2192 28 February 2025', { period_start: '2025-02-01', period_end: '2025-02-28' });
+  const server = await serverFor(t, { doc: household({ periods: { [PERIOD]: period(), [other.name]: other } }) });
+  const page = await pageFor(t, browser);
+  await page.getByRole('button', { name: 'Delete period' }).click();
+  const dialog = page.getByRole('dialog', { name: `Delete \u201c${PERIOD}\u201d?` });
+  await dialog.getByText('1 expense and 0 incomes').waitFor();
+  await dialog.getByText('1 joint transaction and 0 transfers').waitFor();
+  await screenshot(page, 'period-delete-dialog');
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
+  assert.ok(server.readDoc().periods[PERIOD], 'cancel keeps the period');
+
+  await page.getByRole('button', { name: 'Delete period' }).click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Delete period' }).click();
+  await notice(page, `Period \u201c${PERIOD}\u201d deleted.`);
+  const doc = server.readDoc();
+  assert.deepEqual(Object.keys(doc.periods), [other.name]);
+  assert.equal(doc.current_period, other.name);
+  assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), other.name);
+});
+
+test('a refusal of the service is shown in plain words and changes nothing', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser);
+  await page.getByRole('button', { name: 'Lock period' }).waitFor();
+  // Another window deletes the period while this one still shows it.
+  assert.equal((await post('/api/period/delete', { name: PERIOD })).status, 200);
+  const before = fs.readFileSync(server.dataFile);
+  await page.getByRole('button', { name: 'Lock period' }).click();
+  const shown = await notice(page, 'That period no longer exists.');
+  assert.match(await shown.textContent(), /\u201cNot found\u201d/);
+  assert.equal(await page.getByRole('alert').getByText('That period no longer exists.').count(), 1);
+  await screenshot(page, 'refusal-shown');
+  assert.deepEqual(fs.readFileSync(server.dataFile), before);
+  // The screen has caught up with the household as it is now.
+  await page.getByRole('heading', { name: 'Start your first budget period' }).waitFor();
+});

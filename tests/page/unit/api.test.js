@@ -1,0 +1,73 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { api, ApiError, refusalMessage } from '../../../Data/static/js/core/api.js';
+
+// Answers every request with the given status, content type and body text,
+// and records what was asked.
+function fakeFetch(status, type, text) {
+  const calls = [];
+  globalThis.fetch = async (path, init) => {
+    calls.push({ path, method: init.method, body: init.body === undefined ? undefined : JSON.parse(init.body),
+      type: init.headers['Content-Type'] });
+    return new Response(text, { status, headers: { 'Content-Type': type } });
+  };
+  return calls;
+}
+
+const OK = ['application/json', '{"ok":true}\n'];
+
+// Every route of the interface apart from the page itself.
+const ROUTES = `GET /api/data, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update,
+POST /api/period/new, POST /api/period/select, POST /api/period/lock, POST /api/period/delete, POST /api/notes/update,
+POST /api/profile/edit, POST /api/profile/delete, POST /api/joint/transaction/add, POST /api/joint/transaction/delete,
+POST /api/joint/alloc/set, POST /api/joint/leftover/set, POST /api/transfer/joint_to_personal, POST /api/transfer/topup,
+POST /api/transfer/delete, POST /api/personal/expense/add, POST /api/personal/expense/delete,
+POST /api/personal/income/add, POST /api/personal/income/delete, POST /api/core_expense/add, POST /api/core_expense/edit,
+POST /api/core_expense/delete, POST /api/budget_category/add, POST /api/budget_category/delete, POST /api/savings/update,
+POST /api/savings/contribute, POST /api/investment/contribute, POST /api/investment/pot/add, POST /api/goal/add,
+POST /api/goal/contribute, POST /api/goal/delete, POST /api/debt/add, POST /api/debt/pay, POST /api/debt/delete,
+POST /api/card/add, POST /api/card/pay, POST /api/card/delete, POST /api/mortgage/save, POST /api/mortgage/update,
+POST /api/mortgage/remortgage, POST /api/bill/add, POST /api/bill/delete, GET /api/bill/next_dates,
+GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api/restart, POST /api/heartbeat`
+  .split(',').map((s) => s.trim());
+
+test('every route of the interface has its operation', async () => {
+  const calls = fakeFetch(200, ...OK);
+  for (const op of Object.values(api)) await op({}, {});
+  assert.deepEqual(calls.map((c) => `${c.method} ${c.path}`).sort(), [...ROUTES].sort());
+  for (const c of calls) {
+    if (c.method === 'POST') assert.equal(c.type, 'application/json', c.path);
+    else assert.equal(c.body, undefined, c.path);
+  }
+});
+
+test('fields left undefined stay out of the body, so the service applies its defaults', async () => {
+  const calls = fakeFetch(200, ...OK);
+  await api.editCoreExpense(2, { amount: 12.5 });
+  await api.addExpense({ amount: 4, reason: 'Tea' });
+  assert.deepEqual(calls.map((c) => c.body), [{ index: 2, amount: 12.5 }, { amount: 4, reason: 'Tea' }]);
+});
+
+test('a refusal comes back in plain words with the service\u2019s own text', async () => {
+  fakeFetch(400, 'application/json', '{"error":"Locked"}\n');
+  await assert.rejects(api.addExpense({ amount: 1 }), (e) => e instanceof ApiError && e.refusal === 'Locked'
+    && e.status === 400 && /locked/i.test(e.message) && e.message !== 'Locked');
+  fakeFetch(404, 'application/json', '{"error":"Not found"}\n');
+  await assert.rejects(api.selectPeriod('gone'), { refusal: 'Not found', message: 'That period no longer exists.' });
+  fakeFetch(200, 'application/json', '{"error":"offline","ok":false}\n');
+  await assert.rejects(api.checkUpdate(), { refusal: 'offline' });
+});
+
+test('failures are errors too, never silent', async () => {
+  fakeFetch(500, 'text/html', '<h1>500 Internal Server Error</h1>');
+  await assert.rejects(api.addIncome({ amount: 1 }), (e) => e.status === 500 && e.refusal === null && /Nothing was changed/.test(e.message));
+  fakeFetch(200, 'text/html', 'not json');
+  await assert.rejects(api.data(), /could not be read/);
+  globalThis.fetch = async () => { throw new TypeError('Failed to fetch'); };
+  await assert.rejects(api.data(), /cannot be reached/);
+});
+
+test('refusals the page does not know still show their text', () => {
+  assert.equal(refusalMessage('/api/goal/add', 'Something new'), 'Velmora refused: Something new');
+  assert.equal(refusalMessage('/api/budget_category/add', 'Exists'), 'There is already a budget category with that name.');
+});

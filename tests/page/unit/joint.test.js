@@ -1,0 +1,60 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { jointLedger, jointCategoryNames, sharePct } from '../../../Data/static/js/joint/ledger.js';
+import { topupPreview, topupAllocations } from '../../../Data/static/js/joint/topup.js';
+
+test('the ledger sets each category against what was spent from it', () => {
+  const period = {
+    joint_allocated: { Bills: 800, Food: 400 },
+    joint_share_pct: { Bills: 60, Food: 50 },
+    joint_transactions: [{ category: 'Bills', amount: 100.1 }, { category: 'Bills', amount: 0.2 },
+      { category: 'Pets', amount: 12 }],
+    joint_leftover: 10,
+  };
+  const ledger = jointLedger(period, { joint_categories: ['Food', 'House'] });
+  assert.deepEqual(ledger.rows.map((r) => [r.name, r.allocated, r.spent, r.remaining, r.sharePct, r.userShare]), [
+    ['Bills', 800, 100.3, 699.7, 60, 480], ['Food', 400, 0, 400, 50, 200],
+    ['House', 0, 0, 0, 50, 0], ['Pets', 0, 12, -12, 50, 0]]);
+  assert.equal(ledger.allocated, 1200);
+  assert.equal(ledger.spent, 112.3);
+  assert.equal(ledger.leftover, 10);
+  assert.deepEqual(jointCategoryNames(null, null), []);
+  assert.equal(sharePct({ joint_share_pct: { Bills: 0 } }, 'Bills'), 0);
+});
+
+const BILLS_60 = { joint_share_pct: { Bills: 60 }, joint_allocated: { Bills: 100 } };
+
+test('a top-up preview splits as the service will book it', () => {
+  // The worked example: you 30, partner 20, all 40 into Bills at a 60% share.
+  let p = topupPreview(BILLS_60, 30, 20, [['Bills', 40]]);
+  assert.deepEqual(p.rows, [{ category: 'Bills', amount: 40, sharePct: 60, userPart: 24 }]);
+  assert.equal(p.userPart, 24);
+  assert.equal(p.leftoverAdded, 10);
+
+  // Two categories, one without a share (50), nothing left over.
+  p = topupPreview(BILLS_60, 30, 30, [['Bills', 40], ['Food', 20]]);
+  assert.deepEqual(p.rows.map((r) => r.userPart), [24, 10]);
+  assert.equal(p.userPart, 34);
+  assert.equal(p.leftoverAdded, 0);
+
+  // Only the partner pays in: nothing is booked as the user's.
+  p = topupPreview(BILLS_60, 0, 40, [['Bills', 40]]);
+  assert.equal(p.userPart, 0);
+
+  // A negative member counts against the leftover but receives nothing.
+  p = topupPreview(BILLS_60, 15, 15, [['Bills', 40], ['Food', -10]]);
+  assert.deepEqual(p.rows.map((r) => r.category), ['Bills']);
+  assert.equal(p.leftoverAdded, 0);
+
+  // Portions are rounded half to even on the exact product.
+  p = topupPreview({ joint_share_pct: { A: 12.5 } }, 1, 0, [['A', 1]]);
+  assert.equal(p.rows[0].userPart, 0.12);
+
+  // More given to the categories than paid in shows as a shortfall.
+  p = topupPreview(BILLS_60, 10, 0, [['Bills', 25]]);
+  assert.equal(p.unallocated, -15);
+});
+
+test('a top-up sends only the categories given an amount', () => {
+  assert.deepEqual(topupAllocations([['Bills', '40'], ['Food', ''], ['House', '0']]), { Bills: 40 });
+});

@@ -1,0 +1,35 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { fval, round2, sumOf, wholeOr } from '../../../Data/static/js/core/numbers.js';
+
+test('fval reads amounts as the service does', () => {
+  const cases = [
+    ['12.50', 12.5], [' 7 ', 7], ['.5', 0.5], ['1e3', 1000], ['1,234.50', 0], ['\u2014', 0], ['', 0],
+    [null, 0], [undefined, 0], [true, 1], [false, 0], [[1], 0], [{}, 0], ['inf', 0], ['1e400', 0],
+    ['0x10', 0], ['£5', 0], [-3.25, -3.25], ['-2', -2], ['+4.', 4],
+  ];
+  for (const [input, want] of cases) assert.equal(fval(input), want, `fval(${JSON.stringify(input)})`);
+});
+
+test('round2 rounds the exact double, ties to even', () => {
+  const cases = [
+    [1.1 + 2.2, 3.3], [0.125, 0.12], [0.375, 0.38], [2.675, 2.67], [10.555, 10.55], [-0.125, -0.12],
+    [0.625, 0.62], [1.005, 1], [24, 24], [40 * 60 / 100, 24], [33.333333, 33.33], [-0.001, 0], [0, 0],
+    [1234567.895, 1234567.9], [NaN, 0],
+  ];
+  for (const [input, want] of cases) assert.equal(round2(input), want, `round2(${input})`);
+  assert.ok(Object.is(round2(-0.001), 0), 'a rounded -0 is 0');
+});
+
+test('sumOf adds what each entry holds, whatever its form', () => {
+  assert.equal(sumOf([{ amount: 1.5 }, { amount: '2.5' }, { amount: 'x' }, null, {}]), 4);
+  assert.equal(sumOf(undefined), 0);
+  assert.equal(sumOf([{ value: 3 }], 'value'), 3);
+});
+
+test('wholeOr reads whole numbers and falls back', () => {
+  assert.equal(wholeOr(85.9, 80), 85);
+  assert.equal(wholeOr('85', 80), 85);
+  assert.equal(wholeOr('8.5', 80), 80);
+  assert.equal(wholeOr(null, 80), 80);
+});
