@@ -89,5 +89,11 @@ void Application::initial_load() {
   std::lock_guard<std::mutex> hold(store_.lock());
   // Only the category lists are kept; the document is dropped in one piece.
   json::monotonic_resource arena;
-  store_.load_data(json::storage_ptr(&arena));
+  try {
+    store_.load_data(json::storage_ptr(&arena));
+  } catch (const std::exception& e) {
+    // A data file that cannot be read now fails each request that needs it;
+    // the process still starts, with empty lists, so the user sees why.
+    std::fprintf(stderr, "velmora: cannot read the data file: %s\n", e.what());
+  }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -39,6 +40,38 @@ TEST(StartupFiles, AStartFromAnotherDirectoryUsesTheFilesNextToTheExecutable) {
   app.kill_group(SIGTERM);
   EXPECT_EQ(app.wait_exit(10), 0);
   fs::remove_all(elsewhere);
+}
+
+TEST(StartupFiles, ADataFileThatCannotBeReadStillLetsTheServiceStart) {
+  ASSERT_FALSE(port_5050_open()) << "port 5050 is taken";
+  // A folder where the data file should be: it exists but cannot be read.
+  // /api/meta fails then, so the copy is told apart by a static file of its own.
+  RunningCopy app(VELMORA_SERVER_BIN, false, [](const fs::path& folder) {
+    fs::create_directory(folder / "velmora_data.json");
+    write_text(folder / "velmora_data.json" / "keep.txt", "mine");
+    fs::create_directories(folder / "Data" / "static");
+    write_text(folder / "Data" / "static" / "whoami.txt", folder.string());
+  });
+  app.start();
+  PortReply whoami;
+  for (int i = 0; i < 400 && whoami.status == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    whoami = request_5050("GET", "/static/whoami.txt");
+  }
+  ASSERT_EQ(whoami.body, app.folder().string()) << "not the copy this test started\n"
+                                                << app.output();
+  EXPECT_EQ(request_5050("GET", "/api/data").status, 500);
+  EXPECT_EQ(request_5050("POST", "/api/goal/add", "{}").status, 500);
+  EXPECT_EQ(read_text(app.folder() / "velmora_data.json" / "keep.txt"), "mine");
+  // The start-up load comes a second after the service starts; the process
+  // reports it and goes on serving.
+  for (int i = 0; i < 200 && app.output().find("cannot read the data file") == std::string::npos;
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(app.output().find("cannot read the data file"), std::string::npos) << app.output();
+  EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200);
+  app.kill_group(SIGTERM);
+  EXPECT_EQ(app.wait_exit(10), 0);
 }
 
 TEST(Restart, ALaunchThatFailsIsReportedAndStillEndsWith0) {
