@@ -4,7 +4,8 @@
 
 Answer api_data(Operation& op) {
   Answer a = answer(std::move(op.doc()));
-  a.size_hint = op.store().size_hint() / 4 * 3;  // the answer has no indentation
+  // The answer drops the indentation, which is about half of a large file.
+  a.size_hint = op.store().size_hint() / 5 * 3;
   return a;
 }
 
