@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "service/page.h"
 #include "store/convert.h"
+#include "store/files.h"
 #include "store/json_codec.h"
 
 namespace {
@@ -62,11 +61,9 @@ OutgoingAnswer static_answer(const Store& store, std::string_view method, std::s
   if (!readable) return error_page(405);
   auto file = static_file(store.data_folder() / "static", std::string(path.substr(8)));
   if (!file) return error_page(404);
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (!in) return error_page(404);
-  return {200, content_type_for(*file), buf.str()};
+  std::optional<std::string> text = read_file(*file);
+  if (!text) return error_page(404);
+  return {200, content_type_for(*file), std::move(*text)};
 }
 
 OutgoingAnswer to_outgoing(Answer& a) {

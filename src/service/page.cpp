@@ -1,20 +1,18 @@
 #include "service/page.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
+
+#include "store/files.h"
 
 namespace fs = std::filesystem;
 
 Answer index(const Request& request) {
   fs::path page = request.store().data_folder() / "templates" / "index.html";
-  std::ifstream in(page, std::ios::binary);
-  if (!in) throw std::runtime_error("page not found: " + page.string());
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::optional<std::string> text = read_file(page);
+  if (!text) throw std::runtime_error("page not found: " + page.string());
   Answer a;
-  a.text = text.str();
+  a.text = std::move(*text);
   a.content_type = "text/html; charset=utf-8";
   return a;
 }

@@ -3,6 +3,7 @@
 
 #include <boost/json.hpp>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,5 +33,8 @@ double round2(double x);
 double floor0(double x);
 
 // Text helpers.
+// The code point of the UTF-8 sequence at s[i], advancing i past it; nothing
+// (advancing one byte) for a byte that does not start a valid sequence.
+std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i);
 bool is_valid_utf8(std::string_view s);
 std::string_view trim_whitespace(std::string_view s);

@@ -156,3 +156,16 @@ std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
 void sync_folder(int dir, const fs::path& folder) {
   if (::fsync(dir) != 0) throw_errno("fsync folder " + folder.string());
 }
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  try {
+    FileDescriptor fd = open_to_read(path);
+    if (!fd.is_open()) return std::nullopt;
+    struct stat st {};
+    std::string text;
+    read_whole(fd.get(), path, st, text);
+    return text;
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+}

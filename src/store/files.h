@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_lin
 // gets the file's status from before the read. Throws when it is not a
 // regular file or a read fails.
 void read_whole(int fd, const std::filesystem::path& path, struct stat& st, std::string& out);
+
+// The whole regular file at path, or nothing when it is missing or cannot be
+// opened or read. Never blocks.
+std::optional<std::string> read_file(const std::filesystem::path& path);
 
 // The folder, open for the *at calls and for fsync. Throws when it cannot be opened.
 FileDescriptor open_folder(const std::filesystem::path& folder);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "store/convert.h"
+
 namespace {
 
 // An output buffer without per-character capacity bookkeeping of std::string.
@@ -89,28 +91,6 @@ char* put_u_escape(char* p, unsigned unit) {
   return p + 6;
 }
 
-// Decodes one UTF-8 sequence at s[i], advancing i. Invalid bytes give U+FFFD
-// (texts from the parser are always valid; this only guards other sources).
-unsigned decode_utf8(std::string_view s, std::size_t& i) {
-  auto b0 = static_cast<unsigned char>(s[i]);
-  std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 1;
-  unsigned cp = len == 4 ? (b0 & 0x07) : len == 3 ? (b0 & 0x0F) : len == 2 ? (b0 & 0x1F) : 0;
-  if (len == 1 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  i += len;
-  return cp;
-}
-
 // Writes s escaped, without quotes, at p; gives the end. Each input byte takes
 // at most six output characters.
 char* put_escaped(char* p, std::string_view s) {
@@ -140,7 +120,8 @@ char* put_escaped(char* p, std::string_view s) {
       p = put_u_escape(p, c);
       ++i;
     } else {
-      unsigned cp = decode_utf8(s, i);
+      // Texts from the parser are always valid; this only guards other sources.
+      unsigned cp = decode_utf8(s, i).value_or(0xFFFD);
       if (cp > 0xFFFF) {
         cp -= 0x10000;
         p = put_u_escape(p, 0xD800 + (cp >> 10));

@@ -180,15 +180,7 @@ std::span<unsigned char> Store::document_arena() {
 }
 
 std::string Store::get_installed_version() const {
-  std::string text;
-  try {
-    FileDescriptor fd = open_to_read(version_file());
-    if (!fd.is_open()) return APP_VERSION;
-    struct stat st {};
-    read_whole(fd.get(), version_file(), st, text);
-  } catch (const std::system_error&) {
-    return APP_VERSION;
-  }
-  if (!is_valid_utf8(text)) return APP_VERSION;
-  return std::string(trim_whitespace(text));
+  std::optional<std::string> text = read_file(version_file());
+  if (!text || !is_valid_utf8(*text)) return APP_VERSION;
+  return std::string(trim_whitespace(*text));
 }
