@@ -5,6 +5,7 @@
 #include <boost/json/basic_parser_impl.hpp>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -93,12 +94,28 @@ char* put_u_escape(char* p, unsigned unit) {
 
 // Writes s escaped, without quotes, at p; gives the end. Each input byte takes
 // at most six output characters.
+// Where the run of bytes from s[i] that need no escape ends. Eight bytes are
+// tested at a time while none of them can need one: texts are mostly plain.
+std::size_t plain_run_end(std::string_view s, std::size_t i) {
+  constexpr std::uint64_t ONES = 0x0101010101010101ULL, HIGH = 0x8080808080808080ULL;
+  // High bit set in each byte of w that is below n (n at most 0x80); exact as
+  // to whether any byte is.
+  auto below = [](std::uint64_t w, std::uint64_t n) { return (w - ONES * n) & ~w & HIGH; };
+  auto equal = [&](std::uint64_t w, std::uint64_t c) { return below(w ^ (ONES * c), 1); };
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if ((w & HIGH) | below(w, 0x20) | equal(w, '"') | equal(w, '\\') | equal(w, 0x7F)) break;
+  }
+  while (i < s.size() && !ESCAPED[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
+
 char* put_escaped(char* p, std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     // Copy the longest run that needs no escape in one go.
-    std::size_t run = i;
-    while (run < s.size() && !ESCAPED[static_cast<unsigned char>(s[run])]) ++run;
+    std::size_t run = plain_run_end(s, i);
     std::memcpy(p, s.data() + i, run - i);
     p += run - i;
     i = run;

@@ -229,3 +229,24 @@ TEST(Parse, NestingUpToTheLimitRoundTripsAndDeeperIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escapes are found wherever they stand, across any boundary of the scan.
+TEST(Write, EscapesAtEveryPositionOfALongText) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\"", "\\\""},      {"\\", "\\\\"},      {"\n", "\\n"},           {"\x01", "\\u0001"},
+      {"\x1f", "\\u001f"}, {"\x7f", "\\u007f"}, {"\xC3\xA9", "\\u00e9"}, {" ", " "},
+  };
+  for (const auto& [raw, escaped] : specials) {
+    for (std::size_t pos = 0; pos <= 20; ++pos) {
+      SCOPED_TRACE(escaped + " at " + std::to_string(pos));
+      std::string text = std::string(pos, 'a') + raw + std::string(24 - pos, 'b');
+      std::string want =
+          "\"" + std::string(pos, 'a') + escaped + std::string(24 - pos, 'b') + "\"\n";
+      EXPECT_EQ(write_answer_form(json::value(text)), want);
+    }
+  }
+}
+
+}  // namespace
