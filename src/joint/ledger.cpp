@@ -20,13 +20,9 @@ Answer api_add_joint(Operation& op) {
 Answer api_del_joint(Operation& op) {
   CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
   if (!current) return refuse(current.refusal, 400);
-  json::object& period = *current.period;
-  auto index =
-      entry_position(op.body().get("index", 0), list_or_empty(period, "joint_transactions").size());
-  if (!index) return ok_unchanged();
-  json::array& transactions = required_list(period, "joint_transactions");
-  transactions.erase(transactions.begin() + static_cast<std::ptrdiff_t>(*index));
-  return ok();
+  return erase_entry(*current.period, "joint_transactions", op.body().get("index", 0))
+             ? ok()
+             : ok_unchanged();
 }
 
 Answer api_set_alloc(Operation& op) {

@@ -99,10 +99,6 @@ Answer api_del_income(Operation& op) {
   CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
   if (!current) return refuse(current.refusal, 400);
   Record slot = active_slot(doc, *current.period);
-  auto index =
-      entry_position(op.body().get("index", 0), list_or_empty(*slot, "additional_incomes").size());
-  if (!index) return ok_unchanged();
-  json::array& incomes = required_list(*slot, "additional_incomes");
-  incomes.erase(incomes.begin() + static_cast<std::ptrdiff_t>(*index));
-  return ok();
+  return erase_entry(*slot, "additional_incomes", op.body().get("index", 0)) ? ok()
+                                                                             : ok_unchanged();
 }

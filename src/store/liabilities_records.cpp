@@ -5,16 +5,6 @@
 #include "store/lookups.h"
 #include "store/records.h"
 
-bool erase_entry(json::object& record, std::string_view list, const json::value& index) {
-  json::array none;
-  auto it = record.find(list);
-  json::array& entries = it == record.end() ? none : it->value().as_array();
-  auto pos = entry_position(index, entries.size());
-  if (!pos) return false;
-  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*pos));
-  return true;
-}
-
 namespace {
 
 // Where debts and cards differ.

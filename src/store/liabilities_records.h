@@ -7,11 +7,6 @@
 
 namespace json = boost::json;
 
-// Removes the entry of record's list (absent counts as empty) at the position
-// that index names; the whole-number conversion of index fails the request.
-// Gives false, changing nothing, when the position is outside the list.
-bool erase_entry(json::object& record, std::string_view list, const json::value& index);
-
 enum class Liability { Debt, Card };
 
 // Pays amount (fval) off the active profile's debt or card at index: its

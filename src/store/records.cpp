@@ -32,6 +32,19 @@ std::optional<std::size_t> entry_position(const json::value& index, std::size_t 
   return static_cast<std::size_t>(i);
 }
 
+bool erase_entry(json::object& record, std::string_view list, const json::value& index) {
+  auto it = record.find(list);
+  if (it == record.end()) {
+    to_whole(index);  // a bad index fails even where there is no list
+    return false;
+  }
+  json::array& entries = it->value().as_array();
+  auto pos = entry_position(index, entries.size());
+  if (!pos) return false;
+  entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(*pos));
+  return true;
+}
+
 std::string key_text(const json::value& v) {
   if (v.is_string()) return std::string(v.get_string());
   if (v.is_array() || v.is_object())

@@ -30,6 +30,11 @@ const json::array& list_or_empty(const json::object& record, std::string_view ke
 // below 0 or not below size.
 std::optional<std::size_t> entry_position(const json::value& index, std::size_t size);
 
+// Removes the entry of record's list (absent counts as empty) at the position
+// that index names; the whole-number conversion of index fails the request.
+// Gives false, changing nothing, when the position is outside the list.
+bool erase_entry(json::object& record, std::string_view list, const json::value& index);
+
 // The text under which a value is used as a map key: a text as it is, any
 // other single value in its JSON form (5, 1.5, true, null). An array or an
 // object cannot be a key and fails the request.

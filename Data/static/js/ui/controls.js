@@ -111,8 +111,8 @@ export function Empty({ children }) {
   return html`<p class="empty">${children}</p>`;
 }
 
-// A modal dialog asking to confirm; Escape or Cancel closes it.
-export function ConfirmDialog({ open, title, children, confirmLabel, onConfirm, onClose, danger = true, busy }) {
+// A ref for a <dialog> that is shown as a modal while open is true.
+function useModal(open) {
   const ref = useRef(null);
   useEffect(() => {
     const d = ref.current;
@@ -120,6 +120,12 @@ export function ConfirmDialog({ open, title, children, confirmLabel, onConfirm, 
     if (open && !d.open) d.showModal();
     if (!open && d.open) d.close();
   }, [open]);
+  return ref;
+}
+
+// A modal dialog asking to confirm; Escape or Cancel closes it.
+export function ConfirmDialog({ open, title, children, confirmLabel, onConfirm, onClose, danger = true, busy }) {
+  const ref = useModal(open);
   return html`
     <dialog ref=${ref} class="dialog" onClose=${() => open && onClose()} aria-label=${title}>
       <form method="dialog" onSubmit=${(e) => { e.preventDefault(); onConfirm(); }}>
@@ -135,13 +141,7 @@ export function ConfirmDialog({ open, title, children, confirmLabel, onConfirm, 
 
 // A modal dialog holding a form of its own.
 export function FormDialog({ open, title, children, submitLabel, onSubmit, onClose, busy }) {
-  const ref = useRef(null);
-  useEffect(() => {
-    const d = ref.current;
-    if (!d) return;
-    if (open && !d.open) d.showModal();
-    if (!open && d.open) d.close();
-  }, [open]);
+  const ref = useModal(open);
   return html`
     <dialog ref=${ref} class="dialog" onClose=${() => open && onClose()} aria-label=${title}>
       <form onSubmit=${(e) => { e.preventDefault(); onSubmit(); }}>
