@@ -3,11 +3,21 @@
 import { Overview } from './overview/overview.js';
 import { Personal } from './personal/personal.js';
 import { Joint } from './joint/joint.js';
+import { Savings } from './savings/savings.js';
+import { Liabilities } from './liabilities/liabilities.js';
+import { Trends } from './trends/trends.js';
+import { Household } from './household/household.js';
+import { Settings } from './settings/settings.js';
 
 export const SCREENS = [
   { id: 'overview', label: 'Overview', component: Overview },
   { id: 'personal', label: 'Personal', component: Personal },
   { id: 'joint', label: 'Joint account', component: Joint },
+  { id: 'savings', label: 'Savings', component: Savings },
+  { id: 'liabilities', label: 'Debts and bills', component: Liabilities },
+  { id: 'trends', label: 'Trends', component: Trends },
+  { id: 'household', label: 'Household', component: Household },
+  { id: 'settings', label: 'Settings', component: Settings },
 ];
 
 export function screenById(id) {

@@ -61,11 +61,13 @@ function failureMessage(status) {
   return `Velmora answered with an error (status ${status}). Nothing was changed.`;
 }
 
-async function call(method, path, body) {
+// A body given as text is sent as it stands: a document written back from its
+// own text keeps every number exactly as the file had it (2500.0 stays 2500.0).
+async function exchange(method, path, body) {
   const init = { method, headers: {} };
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';
-    init.body = JSON.stringify(body);
+    init.body = typeof body === 'string' ? body : JSON.stringify(body);
   }
   let response;
   try {
@@ -73,11 +75,13 @@ async function call(method, path, body) {
   } catch (e) {
     throw new ApiError('Velmora\u2019s service cannot be reached. Is Velmora still running?', { path });
   }
+  let text = null;
   let value = null;
   const type = response.headers.get('Content-Type') || '';
   if (type.startsWith('application/json')) {
     try {
-      value = await response.json();
+      text = await response.text();
+      value = JSON.parse(text);
     } catch (e) {
       throw new ApiError('Velmora sent an answer that could not be read.', { status: response.status, path });
     }
@@ -91,7 +95,11 @@ async function call(method, path, body) {
     throw new ApiError(failureMessage(response.status), { status: response.status, path });
   }
   if (value === null) throw new ApiError('Velmora sent an answer that could not be read.', { status: response.status, path });
-  return value;
+  return { value, text };
+}
+
+async function call(method, path, body) {
+  return (await exchange(method, path, body)).value;
 }
 
 const get = (path) => call('GET', path);
@@ -101,7 +109,10 @@ const post = (path, body = {}) => call('POST', path, body);
 export const api = {
   // the document
   data: () => get('/api/data'),
+  // The document with its text as the service wrote it: {value, text}.
+  dataWithText: () => exchange('GET', '/api/data'),
   meta: () => get('/api/meta'),
+  // Saves the whole document; a text is sent as it stands.
   save: (doc) => post('/api/save', doc),
 
   // household, periods and settings
