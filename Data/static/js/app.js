@@ -9,6 +9,7 @@ import { SetupWizard } from './setup/wizard.js';
 import { PeriodBar, NewPeriodDialog } from './periods/period_bar.js';
 import { Notices } from './ui/notices.js';
 import { WindowControls } from './ui/window_controls.js';
+import { UndoButton } from './ui/undo_button.js';
 
 function useStore() {
   const [s, setS] = useState(getState());
@@ -64,6 +65,7 @@ export function App() {
         <nav class="tabs" aria-label="Screens">
           ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
         </nav>
+        <${UndoButton} label=${state.undoLabel} busy=${state.busy} />
         <span class="who">${view.profile && view.profile.name ? view.profile.name : view.userName}</span>
         <${WindowControls} />
       </div>

@@ -10,7 +10,7 @@ before(async () => { browser = await launchBrowser(); });
 after(() => browser.close());
 
 const SIZES = [[1024, 700], [1280, 800], [1920, 1080]];
-const SCREENS = ['overview', 'personal', 'joint'];
+const SCREENS = ['overview', 'personal', 'joint', 'savings', 'liabilities', 'trends', 'household', 'settings'];
 
 // Controls without a label or accessible name, described for the failure message.
 function unnamedControls() {

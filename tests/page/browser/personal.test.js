@@ -56,6 +56,9 @@ test('an income is added by keyboard and deleted again', async (t) => {
 
   await page.getByRole('link', { name: 'Personal' }).click();
   await page.getByRole('button', { name: 'Delete income Sold bike £40.00' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Delete this income?' });
+  await dialog.getByText('Sold bike, £40.00, goes from this period\u2019s incomes').waitFor();
+  await dialog.getByRole('button', { name: 'Delete income' }).click();
   await notice(page, 'Income deleted.');
   assert.deepEqual(slotOf(server.readDoc()).additional_incomes, []);
 });

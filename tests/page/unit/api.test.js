@@ -34,7 +34,8 @@ GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api
 test('every route of the interface has its operation', async () => {
   const calls = fakeFetch(200, ...OK);
   for (const op of Object.values(api)) await op({}, {});
-  assert.deepEqual(calls.map((c) => `${c.method} ${c.path}`).sort(), [...ROUTES].sort());
+  // dataWithText reads the same route as data
+  assert.deepEqual([...new Set(calls.map((c) => `${c.method} ${c.path}`))].sort(), [...ROUTES].sort());
   for (const c of calls) {
     if (c.method === 'POST') assert.equal(c.type, 'application/json', c.path);
     else assert.equal(c.body, undefined, c.path);
@@ -46,6 +47,18 @@ test('fields left undefined stay out of the body, so the service applies its def
   await api.editCoreExpense(2, { amount: 12.5 });
   await api.addExpense({ amount: 4, reason: 'Tea' });
   assert.deepEqual(calls.map((c) => c.body), [{ index: 2, amount: 12.5 }, { amount: 4, reason: 'Tea' }]);
+});
+
+test('a document given as text is saved as it stands and read back with its text', async () => {
+  const text = '{\n  "wage": 2500.0,\n  "t": "caf\\u00e9"\n}';
+  let sent = null;
+  globalThis.fetch = async (path, init) => {
+    if (path === '/api/save') { sent = init.body; return new Response('{"ok":true}', { headers: { 'Content-Type': 'application/json' } }); }
+    return new Response(text, { headers: { 'Content-Type': 'application/json' } });
+  };
+  await api.save(text);
+  assert.equal(sent, text);
+  assert.deepEqual(await api.dataWithText(), { value: { wage: 2500, t: 'caf\u00e9' }, text });
 });
 
 test('a refusal comes back in plain words with the service\u2019s own text', async () => {

@@ -2,7 +2,9 @@
 // answered it, what the page is doing, and the notices it shows. Screens read
 // it and change the household only through act(), which calls an operation and
 // then reloads the document, so the screen always shows what the service holds.
+// Each change done through act() can be taken back with undo().
 import { api, ApiError } from './api.js';
+import { createUndoHistory } from './undo.js';
 
 let state = {
   status: 'loading', // 'loading' | 'ready' | 'failed'
@@ -11,9 +13,14 @@ let state = {
   busy: false,
   notices: [],
   loadError: null,
+  // What undo() would take back (a confirmation's text), or null.
+  undoLabel: null,
 };
 const listeners = new Set();
 let nextNotice = 1;
+// The document's text as last loaded: what an undo writes back.
+let docText = null;
+const history = createUndoHistory();
 
 export function getState() {
   return state;
@@ -30,10 +37,11 @@ function set(patch) {
 }
 
 // Shows a notice; errors stay until dismissed, confirmations fade.
-export function notify(kind, text, detail = '') {
+export function notify(kind, text, detail = '', { undoable = false } = {}) {
   const id = nextNotice++;
-  set({ notices: [...state.notices.filter((n) => n.kind === 'error').slice(-3), { id, kind, text, detail }] });
-  if (kind !== 'error') setTimeout(() => dismiss(id), 4000);
+  set({ notices: [...state.notices.filter((n) => n.kind === 'error').slice(-3), { id, kind, text, detail, undoable }] });
+  // A confirmation that offers undo stays long enough to reach its button.
+  if (kind !== 'error') setTimeout(() => dismiss(id), undoable ? 8000 : 4000);
   return id;
 }
 
@@ -69,8 +77,9 @@ export async function load() {
   set({ status: 'loading', loadError: null });
   for (let attempt = 0; ; attempt++) {
     try {
-      const [doc, meta] = await Promise.all([api.data(), api.meta()]);
-      set({ status: 'ready', doc, meta });
+      const [loaded, meta] = await Promise.all([api.dataWithText(), api.meta()]);
+      docText = loaded.text;
+      set({ status: 'ready', doc: loaded.value, meta });
       markShown('velmora:first-screen', 0);
       return;
     } catch (e) {
@@ -85,15 +94,17 @@ export async function load() {
 }
 
 export async function refresh() {
-  const doc = await api.data();
-  set({ doc });
+  const loaded = await api.dataWithText();
+  docText = loaded.text;
+  set({ doc: loaded.value });
 }
 
 // Runs one operation, then shows the household as the service now holds it.
 // Gives true when the operation was done; a refusal or failure is shown and
 // gives false.
-export async function act(operation, { done = '', refreshMeta = false } = {}) {
+export async function act(operation, { done = '', refreshMeta = false, remember = true } = {}) {
   const start = performance.now();
+  const before = docText;
   set({ busy: true });
   let failure = null;
   try {
@@ -106,18 +117,37 @@ export async function act(operation, { done = '', refreshMeta = false } = {}) {
   try {
     // A refused operation is followed by a fresh look too: the refusal may
     // come from a change the screen did not show yet.
-    const [doc, meta] = await Promise.all([api.data(), refreshMeta ? api.meta() : state.meta]);
+    const [loaded, meta] = await Promise.all([api.dataWithText(), refreshMeta ? api.meta() : state.meta]);
     performance.measure('velmora:reload', { start: answered, end: performance.now() });
-    set({ doc, meta });
+    docText = loaded.text;
+    set({ doc: loaded.value, meta });
   } catch (e) {
     failure = failure || e;
   }
-  set({ busy: false });
+  // Only a change that reached the file is remembered: a refusal changed nothing.
+  const changed = !failure && remember && before !== null && docText !== before;
+  if (changed) history.push(before, done || 'the last change');
+  set({ busy: false, undoLabel: history.latest() });
   markShown('velmora:operation-shown', start);
   if (failure) {
     reportError(failure);
     return false;
   }
-  if (done) notify('done', done);
+  if (done) notify('done', done, '', { undoable: changed });
   return true;
+}
+
+// Writes back the household as it was before the latest remembered change.
+export async function undo() {
+  if (state.busy) return false;
+  const entry = history.pop();
+  if (!entry) return false;
+  const ok = await act(() => api.save(entry.text), { remember: false });
+  if (ok) {
+    notify('done', `Undone: ${entry.label}`);
+  } else {
+    history.push(entry.text, entry.label);
+    set({ undoLabel: history.latest() });
+  }
+  return ok;
 }

@@ -5,7 +5,7 @@ import { act } from '../core/store.js';
 import { dayForm, parseDate, slashForm, friendlyDate, money } from '../core/format.js';
 import { entryDate } from '../periods/periods.js';
 import { fval } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, useForm } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 
 export function JointTransactions({ view, ledger, busy }) {
   const names = ledger.rows.map((r) => r.name);
@@ -50,9 +50,14 @@ export function JointTransactions({ view, ledger, busy }) {
             <td>${String(t.category ?? '')}</td>
             <td>${String(t.reason ?? '')}${t.notes ? html`<div class="muted small">${String(t.notes)}</div>` : null}</td>
             <td class="num"><${Money} value=${t.amount} symbol=${symbol} /></td>
-            <td class="actions"><${DeleteButton} disabled=${busy}
+            <td class="actions"><${ConfirmDelete} busy=${busy} title="Delete this joint transaction?"
+              confirmLabel="Delete transaction"
               what=${`joint transaction ${t.reason || t.category || ''} ${money(t.amount, symbol)}`.replace(/\s+/g, ' ')}
-              onClick=${() => act(() => api.deleteJoint(index), { done: 'Joint transaction deleted.' })} /></td>
+              onConfirm=${() => act(() => api.deleteJoint(index), { done: 'Joint transaction deleted.' })}>
+              <p><strong>${String(t.reason || t.category || 'This transaction')}</strong>${`, ${money(t.amount, symbol)} on ${
+                friendlyDate(t.date)}, goes from the joint account\u2019s transactions, and ${String(t.category ?? '')
+                } no longer counts it as spent.`}</p>
+            <//></td>
           </tr>`)}</tbody>
         </table></div>`}
     <//>`;

@@ -4,7 +4,8 @@ import { html, useMemo } from '../lib.js';
 import { money, percent, friendlyDate } from '../core/format.js';
 import { fval } from '../core/numbers.js';
 import { Card, Money, Empty } from '../ui/controls.js';
-import { Meter, InOutBars, Donut } from '../ui/charts.js';
+import { Meter, InOutBars } from '../ui/charts.js';
+import { SpendingChart } from '../trends/charts.js';
 import { periodTotals, budgetCategorySpending, spendingByCategory } from '../personal/budget.js';
 import { jointLedger } from '../joint/ledger.js';
 import { PeriodNotes } from '../periods/notes.js';
@@ -118,7 +119,7 @@ export function Overview({ view, busy, onNewPeriod }) {
         </div>
         <div class="column">
           ${slot ? html`<${Card} title="Where the money went">
-            ${spending.length ? html`<${Donut} slices=${spending} symbol=${symbol} label="Spending by category" />`
+            ${spending.length ? html`<${SpendingChart} rows=${spending} symbol=${symbol} />`
               : html`<${Empty}>No expenses yet in this period.<//>`}
           <//>` : null}
           <${Card} title="Savings and goals"><${SavingsGlance} slot=${slot} goals=${view.goals} symbol=${symbol} /><//>

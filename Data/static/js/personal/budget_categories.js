@@ -5,7 +5,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 import { budgetCategorySpending } from './budget.js';
 
@@ -47,9 +47,13 @@ export function BudgetCategories({ view, busy }) {
         ${template.length === 0 ? html`<${Empty}>None.<//>` : html`
           <ul class="plain-list">${template.map((c, i) => html`<li key=${i}><span>${c.name}</span>
             <span class="row-end"><${Money} value=${c.allocated} symbol=${symbol} />
-            <${DeleteButton} what=${`budget category ${c.name} from new periods`} disabled=${busy}
-              onClick=${() => act(() => api.deleteBudgetCategory(c.name),
-                { done: `\u201c${c.name}\u201d removed from new periods; this period keeps it.` })} /></span></li>`)}</ul>`}
+            <${ConfirmDelete} what=${`budget category ${c.name} from new periods`} busy=${busy}
+              title=${`Remove \u201c${c.name}\u201d from new periods?`} confirmLabel="Remove category"
+              onConfirm=${() => act(() => api.deleteBudgetCategory(c.name),
+                { done: `\u201c${c.name}\u201d removed from new periods; this period keeps it.` })}>
+              <p>New periods will no longer start with the budget category <strong>${c.name}</strong>.${
+                ' Periods that have it, this one included, keep it and its expenses.'}</p>
+            <//></span></li>`)}</ul>`}
       </details>
     <//>`;
 }

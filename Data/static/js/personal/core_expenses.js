@@ -3,9 +3,9 @@
 import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { plainAmount } from '../core/format.js';
+import { plainAmount, money } from '../core/format.js';
 import { fval, sumOf } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm, useDraft } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm, useDraft } from '../ui/controls.js';
 
 function CoreRow({ entry, copy, index, view, busy }) {
   const name = typeof entry.name === 'string' ? entry.name : String(entry.name ?? '');
@@ -34,8 +34,12 @@ function CoreRow({ entry, copy, index, view, busy }) {
         </div>
         <div class="form-actions">
           <button type="submit" class="secondary" disabled=${busy || !(nameChanged || amountChanged)}>Save</button>
-          <${DeleteButton} what=${`core expense ${name}`} disabled=${busy}
-            onClick=${() => act(() => api.deleteCoreExpense(index), { done: `Core expense \u201c${name}\u201d deleted.` })} />
+          <${ConfirmDelete} what=${`core expense ${name}`} busy=${busy} title=${`Delete the core expense \u201c${name}\u201d?`}
+            confirmLabel="Delete core expense"
+            onConfirm=${() => act(() => api.deleteCoreExpense(index), { done: `Core expense \u201c${name}\u201d deleted.` })}>
+            <p><strong>${name}</strong> goes from your core expenses, so new periods start without it.</p>
+            ${copy ? html`<p>Its copy in the current period (${money(copy.amount, view.symbol)}) goes too.</p>` : null}
+          <//>
         </div>
       </form>
     </li>`;

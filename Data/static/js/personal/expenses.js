@@ -91,14 +91,22 @@ export function ExpenseList({ view, busy }) {
             <td>${countsAsTrue(e.paid_with_card) ? html`<span class="badge badge-card">${String(e.paid_with_card)}</span>` : html`<span class="muted">\u2014</span>`}</td>
             <td class="num"><${Money} value=${e.amount} symbol=${symbol} /></td>
             <td class="actions"><${DeleteButton} what=${`expense ${e.reason || ''} ${money(e.amount, symbol)}`.replace(/\s+/g, ' ')}
-              disabled=${busy} onClick=${() => (isTopup(e) ? setConfirming(index) : remove(index))} /></td>
+              disabled=${busy} onClick=${() => setConfirming(index)} /></td>
           </tr>`)}</tbody>
       </table>
-      ${c ? html`<${ConfirmDialog} open=${true} title="Delete this top-up contribution?" confirmLabel="Delete contribution"
+      ${c && isTopup(c) ? html`<${ConfirmDialog} open=${true} title="Delete this top-up contribution?" confirmLabel="Delete contribution"
         busy=${busy} onClose=${() => setConfirming(null)} onConfirm=${() => remove(confirming)}>
         <p>This is your part of a joint top-up of <strong>${String(c.topup_category)}</strong>.</p>
         <p>Deleting it also takes ${money(fval('topup_amount' in c ? c.topup_amount : c.amount), symbol)} back out of
           that joint category\u2019s allocation and withdraws the top-up transfer of the same amount, if there is one. The leftover it added stays.</p>
+      <//>` : null}
+      ${c && !isTopup(c) ? html`<${ConfirmDialog} open=${true} title="Delete this expense?" confirmLabel="Delete expense"
+        busy=${busy} onClose=${() => setConfirming(null)} onConfirm=${() => remove(confirming)}>
+        <p><strong>${String(c.reason || c.category || 'This expense')}</strong>${`, ${money(c.amount, symbol)} on ${
+          friendlyDate(c.date)}, goes from this period\u2019s expenses${c.budget_category
+          ? ` and from what ${String(c.budget_category)} has spent` : ''}.`}</p>
+        ${countsAsTrue(c.paid_with_card) ? html`<p>${`The balance of ${String(c.paid_with_card)} stays as it is: `
+          + 'a delete does not pay anything back to the card.'}</p>` : null}
       <//>` : null}
     </div>`;
 }

@@ -4,7 +4,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval } from '../core/numbers.js';
-import { Card, Money, TextField, AmountField, Empty, DeleteButton, useForm } from '../ui/controls.js';
+import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 
 export function Incomes({ view, busy }) {
   const [f, field, reset] = useForm({ description: '', amount: '' });
@@ -31,7 +31,11 @@ export function Incomes({ view, busy }) {
           <li key=${i}><span>${String((x && x.description) ?? '')}${x && x.allocated_to && x.allocated_to !== 'Available budget'
             ? html` <span class="muted small">(${String(x.allocated_to)})</span>` : null}</span>
             <span class="row-end"><${Money} value=${x && x.amount} symbol=${symbol} />
-            <${DeleteButton} what=${`income ${(x && x.description) || ''} ${money(x && x.amount, symbol)}`.replace(/\s+/g, ' ')} disabled=${busy}
-              onClick=${() => act(() => api.deleteIncome(i), { done: 'Income deleted.' })} /></span></li>`)}</ul>`}
+            <${ConfirmDelete} what=${`income ${(x && x.description) || ''} ${money(x && x.amount, symbol)}`.replace(/\s+/g, ' ')}
+              busy=${busy} title="Delete this income?" confirmLabel="Delete income"
+              onConfirm=${() => act(() => api.deleteIncome(i), { done: 'Income deleted.' })}>
+              <p><strong>${String((x && x.description) || 'This income')}</strong>${`, ${money(x && x.amount, symbol)
+                }, goes from this period\u2019s incomes, and your money in drops by that much.`}</p>
+            <//></span></li>`)}</ul>`}
     <//>`;
 }

@@ -160,3 +160,16 @@ export function DeleteButton({ what, onClick, disabled }) {
   return html`<button type="button" class="icon-button danger-text" aria-label=${`Delete ${what}`}
     title=${`Delete ${what}`} onClick=${onClick} disabled=${disabled}>\u2715</button>`;
 }
+
+// A delete button that first says what will go and asks to confirm; the
+// children describe what goes. onConfirm gives true when the delete was done.
+export function ConfirmDelete({ what, title, confirmLabel = 'Delete', busy, disabled, onConfirm, children }) {
+  const [open, setOpen] = useState(false);
+  const confirm = async () => {
+    if (await onConfirm()) setOpen(false);
+  };
+  return html`
+    <${DeleteButton} what=${what} disabled=${disabled || busy} onClick=${() => setOpen(true)} />
+    ${open ? html`<${ConfirmDialog} open=${true} title=${title} confirmLabel=${confirmLabel} busy=${busy}
+      onClose=${() => setOpen(false)} onConfirm=${confirm}>${children}<//>` : null}`;
+}

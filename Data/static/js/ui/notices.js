@@ -1,7 +1,7 @@
 // Confirmations and failures: failures are announced at once and stay until
 // dismissed, so none passes unseen.
 import { html } from '../lib.js';
-import { dismiss } from '../core/store.js';
+import { dismiss, undo } from '../core/store.js';
 
 export function Notices({ notices }) {
   const errors = notices.filter((n) => n.kind === 'error');
@@ -9,6 +9,7 @@ export function Notices({ notices }) {
   const item = (n) => html`
     <li class=${`notice notice-${n.kind}`} key=${n.id}>
       <span class="notice-text">${n.text}${n.detail ? html`<span class="notice-detail">${n.detail}</span>` : null}</span>
+      ${n.undoable ? html`<button type="button" class="ghost notice-undo" onClick=${() => { dismiss(n.id); undo(); }}>Undo</button>` : null}
       <button type="button" class="icon-button" aria-label="Dismiss message" onClick=${() => dismiss(n.id)}>\u2715</button>
     </li>`;
   return html`

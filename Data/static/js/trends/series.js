@@ -1,0 +1,76 @@
+// The household across its periods, as series for the trend charts: the active
+// member's money in, money out and savings per period, debt and card balances
+// from each period's snapshots, and the goals' progress. Oldest period first;
+// a period without the member's part leaves a gap (null), never a made-up 0.
+import { fval, round2 } from '../core/numbers.js';
+import { friendlyDate } from '../core/format.js';
+import { periodList, activeSlot, periodsOf } from '../periods/periods.js';
+import { periodTotals } from '../personal/budget.js';
+
+const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+
+// A period's label on an axis: its first day, or its name when it has no dates.
+function labelOf(entry) {
+  return entry.start ? friendlyDate(`${entry.start.y}-${entry.start.m}-${entry.start.d}`) : entry.name;
+}
+
+function chronological(doc) {
+  const list = periodList(doc);
+  const dated = list.filter((p) => p.start).reverse();
+  return [...dated, ...list.filter((p) => !p.start)];
+}
+
+function sumValues(map) {
+  if (!isObject(map)) return 0;
+  let total = 0;
+  for (const v of Object.values(map)) total += fval(v);
+  return round2(total);
+}
+
+// {labels, names, moneyIn, moneyOut, savings}: one entry per period.
+export function periodSeries(doc) {
+  const periods = periodsOf(doc);
+  const out = { labels: [], names: [], moneyIn: [], moneyOut: [], savings: [] };
+  for (const entry of chronological(doc)) {
+    const slot = activeSlot(doc, periods[entry.name]);
+    const totals = slot ? periodTotals(slot) : null;
+    out.labels.push(labelOf(entry));
+    out.names.push(entry.name);
+    out.moneyIn.push(totals ? totals.moneyIn : null);
+    out.moneyOut.push(totals ? totals.moneyOut : null);
+    out.savings.push(slot ? sumValues(slot.savings) : null);
+  }
+  return out;
+}
+
+// {labels, names, series: [{name, values}]} for 'debt_snapshots' or
+// 'card_snapshots': one series per debt or card name, in the order the names
+// first appear; a period that holds no balance for a name leaves a gap.
+export function balanceSeries(doc, key) {
+  const periods = periodsOf(doc);
+  const entries = chronological(doc);
+  const byName = new Map();
+  entries.forEach((entry, i) => {
+    const slot = activeSlot(doc, periods[entry.name]);
+    const snapshots = slot && isObject(slot[key]) ? slot[key] : {};
+    for (const [name, value] of Object.entries(snapshots)) {
+      if (!byName.has(name)) byName.set(name, new Array(entries.length).fill(null));
+      byName.get(name)[i] = round2(fval(value));
+    }
+  });
+  return {
+    labels: entries.map(labelOf),
+    names: entries.map((e) => e.name),
+    series: [...byName.entries()].map(([name, values]) => ({ name, values })),
+  };
+}
+
+// [{name, current, target, fraction}] for each goal record.
+export function goalProgress(doc) {
+  const goals = doc && Array.isArray(doc.goals) ? doc.goals.filter(isObject) : [];
+  return goals.map((g) => {
+    const current = fval(g.current);
+    const target = fval(g.target);
+    return { name: String(g.name ?? ''), current, target, fraction: target > 0 ? current / target : 0 };
+  });
+}

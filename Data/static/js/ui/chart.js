@@ -1,0 +1,88 @@
+// Charts drawn by Chart.js (vendored), themed for the dark page. Each chart has
+// an accessible summary and a table of its numbers behind "Show the numbers",
+// drawn only when opened so a chart across hundreds of periods stays cheap.
+import { Chart, registerables } from 'chart.js';
+import { html, useEffect, useRef, useState } from '../lib.js';
+import { money } from '../core/format.js';
+
+Chart.register(...registerables);
+
+const css = (name, fallback) => {
+  const v = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
+  return v || fallback;
+};
+
+Chart.defaults.color = '#9aa0b4';
+Chart.defaults.borderColor = '#2a2f3f';
+Chart.defaults.font.family = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif';
+Chart.defaults.animation = false;
+Chart.defaults.maintainAspectRatio = false;
+Chart.defaults.plugins.tooltip.backgroundColor = '#1e2230';
+Chart.defaults.plugins.tooltip.borderColor = '#2a2f3f';
+Chart.defaults.plugins.tooltip.borderWidth = 1;
+Chart.defaults.plugins.tooltip.titleColor = '#e8e9ef';
+Chart.defaults.plugins.tooltip.bodyColor = '#e8e9ef';
+Chart.defaults.plugins.legend.labels.boxWidth = 12;
+
+export const PALETTE = ['#5b8def', '#f2a93b', '#e5616f', '#9b7bea', '#3cc6c6', '#c4d35a', '#e88ac5', '#8d99ae'];
+
+// The member's accent colour as the page shows it now.
+export const accentColour = () => css('--accent', '#00c48c');
+
+// Tooltips and axes in the household's currency.
+export function moneyOptions(symbol, { axis = 'y', stacked = false } = {}) {
+  const other = axis === 'y' ? 'x' : 'y';
+  return {
+    indexAxis: axis === 'y' ? 'x' : 'y',
+    interaction: { mode: 'index', intersect: false },
+    scales: {
+      [axis]: { beginAtZero: true, stacked, ticks: { callback: (v) => money(v, symbol) } },
+      [other]: { stacked, grid: { display: false } },
+    },
+    plugins: {
+      tooltip: { callbacks: { label: (c) => `${c.dataset.label}: ${money(c.parsed[axis], symbol)}` } },
+    },
+  };
+}
+
+// One chart. config is Chart.js's {type, data, options}; summary names the
+// figures for a screen reader; table is {columns, rows} for the text fallback.
+export function ChartView({ config, summary, table, height = 260, caption }) {
+  const canvas = useRef(null);
+  const chart = useRef(null);
+  useEffect(() => {
+    chart.current = new Chart(canvas.current, config);
+    return () => { chart.current.destroy(); chart.current = null; };
+  }, [config.type]);
+  useEffect(() => {
+    const c = chart.current;
+    if (!c || c.config.data === config.data) return;
+    c.data = config.data;
+    c.options = config.options;
+    c.update('none');
+  }, [config]);
+  return html`
+    <figure class="chart">
+      <div class="chart-area" style=${`height:${height}px`}>
+        <canvas ref=${canvas} role="img" aria-label=${summary}></canvas>
+      </div>
+      ${table ? html`<${NumbersTable} table=${table} caption=${caption || summary} />` : null}
+    </figure>`;
+}
+
+function NumbersTable({ table, caption }) {
+  const [open, setOpen] = useState(false);
+  return html`
+    <details class="chart-numbers" onToggle=${(e) => setOpen(e.currentTarget.open)}>
+      <summary>Show the numbers</summary>
+      ${open ? html`
+        <div class="table-wrap chart-table">
+          <table class="table compact">
+            <caption class="visually-hidden">${caption}</caption>
+            <thead><tr>${table.columns.map((c, i) => html`<th scope="col" class=${i ? 'num' : ''}>${c}</th>`)}</tr></thead>
+            <tbody>${table.rows.map((r) => html`<tr>${r.map((v, i) => (i
+              ? html`<td class="num">${v}</td>` : html`<th scope="row">${v}</th>`))}</tr>`)}</tbody>
+          </table>
+        </div>` : null}
+    </details>`;
+}
