@@ -51,7 +51,10 @@ test('a member is added in their colour and made active; the top bar takes their
   const server = await serverFor(t, { rawData: rawText(household()) });
   const page = await pageFor(t, browser, { hash: '#household' });
   await page.getByLabel('Name of the new member').fill('Priya');
-  await page.getByRole('radio', { name: 'Violet' }).check();
+  // The palette is one group of radio buttons: arrows move along it.
+  await page.getByRole('radio', { name: 'Blue' }).focus();
+  await page.keyboard.press('ArrowRight');
+  assert.equal(await page.getByRole('radio', { name: 'Violet' }).isChecked(), true);
   await page.getByRole('button', { name: 'Add member' }).click();
   await notice(page, 'Priya added to the household.');
   let doc = server.readDoc();
