@@ -24,8 +24,8 @@ const REFUSALS = {
   '/api/period/lock': { 'Not found': PERIOD_GONE },
   '/api/period/delete': { 'Not found': PERIOD_GONE },
   '/api/profile/delete': {
-    'Cannot delete the only profile': 'The household\u2019s only profile cannot be deleted.',
-    'Not found': 'That profile no longer exists.',
+    'Cannot delete the only profile': 'A household needs at least one member, so its only member cannot be deleted.',
+    'Not found': 'That member no longer exists.',
   },
   '/api/joint/transaction/add': { 'No period': NO_PERIOD, Locked: LOCKED },
   '/api/joint/transaction/delete': { 'No period': NO_PERIOD },
