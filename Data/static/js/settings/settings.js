@@ -1,7 +1,23 @@
-// The Settings screen.
+// The Settings screen: the user's name and category lists, updates, and the
+// household's files (export, backup, restore).
 import { html } from '../lib.js';
-import { Card, Empty } from '../ui/controls.js';
+import { UserName, CategoryLists } from './categories.js';
+import { Updates } from './updates.js';
+import { CsvExport, Backup } from './data_files.js';
 
 export function Settings({ view, busy }) {
-  return html`<div class="screen-grid"><${Card} title="Settings"><${Empty}>Coming soon.<//><//></div>`;
+  return html`
+    <div class="screen-grid">
+      <${CategoryLists} view=${view} busy=${busy} />
+      <div class="columns">
+        <div class="column">
+          <${UserName} view=${view} busy=${busy} />
+          <${Updates} />
+        </div>
+        <div class="column">
+          <${CsvExport} view=${view} />
+          <${Backup} view=${view} busy=${busy} />
+        </div>
+      </div>
+    </div>`;
 }
