@@ -123,6 +123,8 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   g_object_unref(settings);
   webkit_web_view_set_background_color(view_, &background);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(webkit_web_view_get_context(view_), "download-started",
+                   G_CALLBACK(on_download_started), this);
 
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
@@ -207,6 +209,11 @@ gboolean DesktopWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecisi
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   bool own = me->own_origin(uri);
   if (own && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  // A file the page made itself (an export, a backup) is a blob of our own
+  // origin: WebKit turns its download link into a download.
+  if (g_str_has_prefix(uri, "blob:") && me->own_origin(uri + 5) &&
+      type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+    return FALSE;
   webkit_policy_decision_ignore(decision);
   // There is one window: a page of our own asked for in a new one opens here.
   if (own) {
@@ -214,6 +221,35 @@ gboolean DesktopWindow::on_decide_policy(WebKitWebView* view, WebKitPolicyDecisi
   } else {
     open_in_browser(uri);
   }
+  return TRUE;
+}
+
+void DesktopWindow::on_download_started(WebKitWebContext*, WebKitDownload* download,
+                                        gpointer self) {
+  g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+}
+
+// Asks where to save, as a desktop application does, rather than dropping the
+// file silently into the downloads folder.
+gboolean DesktopWindow::on_decide_destination(WebKitDownload* download, gchar* suggested,
+                                              gpointer self) {
+  auto* me = static_cast<DesktopWindow*>(self);
+  GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
+      "Save file", GTK_WINDOW(me->window_), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save", "_Cancel");
+  GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
+  if (const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD))
+    gtk_file_chooser_set_current_folder(files, folder);
+  gtk_file_chooser_set_current_name(files, suggested && *suggested ? suggested : "velmora-file");
+  if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    g_autofree char* path = gtk_file_chooser_get_filename(files);
+    // The chooser has asked before replacing an existing file.
+    webkit_download_set_allow_overwrite(download, TRUE);
+    webkit_download_set_destination(download, path);
+  } else {
+    webkit_download_cancel(download);
+  }
+  g_object_unref(chooser);
   return TRUE;
 }
 

@@ -209,6 +209,13 @@ test('a bill is listed by its next due date, soonest first', async (t) => {
   });
   assert.match(items[expected.findIndex(([n]) => n === 'Council tax')], /£142\.50/);
   await screenshot(page, 'liabilities-bills');
+
+  // The overview lists the same bills in the same order.
+  await page.getByRole('link', { name: 'Overview' }).click();
+  const onOverview = page.getByRole('region', { name: 'Upcoming bills' });
+  await onOverview.getByText('Council tax').waitFor();
+  assert.deepEqual(await onOverview.getByRole('listitem').allTextContents(), items);
+  await screenshot(page, 'overview-bills');
 });
 
 test('deletes say what goes, and happen only once confirmed', async (t) => {

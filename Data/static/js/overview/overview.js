@@ -6,6 +6,7 @@ import { fval } from '../core/numbers.js';
 import { Card, Money, Empty } from '../ui/controls.js';
 import { Meter, InOutBars } from '../ui/charts.js';
 import { SpendingChart } from '../trends/charts.js';
+import { UpcomingBills } from '../liabilities/bills.js';
 import { periodTotals, budgetCategorySpending, spendingByCategory } from '../personal/budget.js';
 import { jointLedger } from '../joint/ledger.js';
 import { PeriodNotes } from '../periods/notes.js';
@@ -116,6 +117,7 @@ export function Overview({ view, busy, onNewPeriod }) {
         <div class="column">
           ${slot ? html`<${Card} title="Budget categories"><${BudgetMeters} rows=${budgets} symbol=${symbol} /><//>` : null}
           <${Card} title="Joint account"><${JointGlance} ledger=${ledger} symbol=${symbol} /><//>
+          <${UpcomingBills} view=${view} limit=${5} />
         </div>
         <div class="column">
           ${slot ? html`<${Card} title="Where the money went">
