@@ -83,4 +83,22 @@ test('heavy household: time to a usable first screen and to the screen after an 
     await page.getByRole('button', { name: 'Save notes' }).click();
     await page.getByText('Not saved yet').waitFor({ state: 'hidden' });
   });
+
+  // The charts across every period: drawn on opening Trends, and redrawn after
+  // an operation (undo of the notes, done from the top bar).
+  const opened = [];
+  for (let i = 0; i < 3; i++) {
+    await page.getByRole('link', { name: 'Overview' }).click();
+    await page.getByRole('region', { name: 'Money across periods' }).waitFor({ state: 'detached' });
+    const start = await page.evaluate(() => performance.now());
+    await page.getByRole('link', { name: 'Trends' }).click();
+    await page.getByRole('region', { name: 'Money across periods' }).locator('canvas').waitFor();
+    opened.push(await page.evaluate((t0) => new Promise((resolve) =>
+      requestAnimationFrame(() => setTimeout(() => resolve(Math.round(performance.now() - t0)), 0))), start));
+  }
+  report(`Trends with four charts across the periods, opened and drawn: ${opened.join(', ')} ms (median ${median(opened)})`);
+  await timed('undo with the charts of every period on screen', 3, async () => {
+    await page.getByRole('button', { name: /^Undo: / }).click();
+    await page.getByRole('button', { name: /^Undo: |^Nothing to undo$/ }).and(page.locator(':enabled')).waitFor();
+  });
 });
