@@ -52,20 +52,41 @@ FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_lin
   return FileDescriptor(::openat(dir, name.c_str(), flags));
 }
 
-void read_whole(int fd, const fs::path& path, struct stat& st, std::string& out) {
+namespace {
+
+void regular_file_status(int fd, const fs::path& path, struct stat& st) {
   if (::fstat(fd, &st) != 0) throw_errno("stat " + path.string());
   if (!S_ISREG(st.st_mode)) throw_errno(EINVAL, path.string() + " is not a regular file");
+}
+
+// One read into [data, data + size): the count read, 0 at the end.
+std::size_t read_some(int fd, const fs::path& path, char* data, std::size_t size) {
+  while (true) {
+    ssize_t n = ::read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) throw_errno("read " + path.string());
+  }
+}
+
+}  // namespace
+
+void read_pieces(int fd, const fs::path& path, struct stat& st, std::string& buffer,
+                 const std::function<bool(std::string_view)>& take) {
+  regular_file_status(fd, path, st);
+  while (std::size_t n = read_some(fd, path, buffer.data(), buffer.size())) {
+    if (!take(std::string_view(buffer.data(), n))) return;
+  }
+}
+
+void read_whole(int fd, const fs::path& path, struct stat& st, std::string& out) {
+  regular_file_status(fd, path, st);
   out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   while (true) {
     if (got == out.size()) out.resize(out.size() + 65536);  // the file may have grown
-    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw_errno("read " + path.string());
-    }
+    std::size_t n = read_some(fd, path, out.data() + got, out.size() - got);
     if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    got += n;
   }
   out.resize(got);
 }

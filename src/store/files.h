@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_lin
 // gets the file's status from before the read. Throws when it is not a
 // regular file or a read fails.
 void read_whole(int fd, const std::filesystem::path& path, struct stat& st, std::string& out);
+
+// Reads the regular file open as fd through buffer (its size is the size of
+// each read) and hands each piece read to take, until the end or until take
+// gives false. st gets the file's status from before the read. Throws as
+// read_whole does.
+void read_pieces(int fd, const std::filesystem::path& path, struct stat& st, std::string& buffer,
+                 const std::function<bool(std::string_view)>& take);
 
 // The whole regular file at path, or nothing when it is missing or cannot be
 // opened or read. Never blocks.

@@ -503,18 +503,50 @@ void append_double(std::string& out, double d) {
   out += std::move(tmp).take();
 }
 
-std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage) {
-  json::parse_options opts;
-  opts.max_depth = MAX_JSON_DEPTH;
+struct PieceParser::Impl {
   // The stack of partly built values starts in this buffer and moves to the
   // heap only for unusually wide or deep documents.
   unsigned char temp[8192];
-  json::basic_parser<DocumentBuilder> parser(opts, json::storage_ptr(), temp, sizeof temp);
-  parser.handler().stack.reset(std::move(storage));
+  json::basic_parser<DocumentBuilder> parser;
+  bool failed = false;
+
+  static json::parse_options options() {
+    json::parse_options opts;
+    opts.max_depth = MAX_JSON_DEPTH;
+    return opts;
+  }
+  explicit Impl(json::storage_ptr storage)
+      : parser(options(), json::storage_ptr(), temp, sizeof temp) {
+    parser.handler().stack.reset(std::move(storage));
+  }
+};
+
+PieceParser::PieceParser(json::storage_ptr storage)
+    : impl_(std::make_unique<Impl>(std::move(storage))) {}
+
+PieceParser::~PieceParser() = default;
+
+bool PieceParser::write(std::string_view piece) {
+  if (impl_->failed) return false;
   json::error_code ec;
-  std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
-  if (ec || used < text.size()) return std::nullopt;
-  return parser.handler().stack.release();
+  std::size_t used = impl_->parser.write_some(true, piece.data(), piece.size(), ec);
+  // Input left over after a complete value is trailing data.
+  if (ec || used < piece.size()) impl_->failed = true;
+  return !impl_->failed;
+}
+
+std::optional<json::value> PieceParser::finish() {
+  if (impl_->failed) return std::nullopt;
+  json::error_code ec;
+  impl_->parser.write_some(false, nullptr, 0, ec);
+  if (ec || !impl_->parser.done()) return std::nullopt;
+  return impl_->parser.handler().stack.release();
+}
+
+std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage) {
+  PieceParser parser(std::move(storage));
+  if (!parser.write(text)) return std::nullopt;
+  return parser.finish();
 }
 
 std::string write_file_form(const json::value& v, std::size_t size_hint) {

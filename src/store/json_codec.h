@@ -4,6 +4,7 @@
 
 #include <boost/json.hpp>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,24 @@ inline constexpr std::size_t MAX_JSON_DEPTH = 1000;
 // nesting, or a whole number beyond the 64-bit ranges.
 // Values are allocated from storage (the default heap when none is given).
 std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage = {});
+
+// The same parse for a text that arrives in pieces (as read from a file), so
+// that the whole text is never held at once.
+class PieceParser {
+ public:
+  explicit PieceParser(json::storage_ptr storage = {});
+  ~PieceParser();
+  PieceParser(const PieceParser&) = delete;
+  PieceParser& operator=(const PieceParser&) = delete;
+  // Takes the next piece of the text; false once the text cannot be valid.
+  bool write(std::string_view piece);
+  // The value, when the pieces together are exactly one valid JSON text.
+  std::optional<json::value> finish();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The data file form: 2-space indent, ": " after keys, no line break at the end.
 // size_hint, when known, spares the output the copies of growing.

@@ -18,10 +18,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The data file is read and parsed a piece at a time: its whole text is never
+// held beside the document it becomes.
+constexpr std::size_t READ_PIECE = std::size_t{256} << 10;
+
 // The parsed document when the text is a usable document: an object whose config is an object.
-std::optional<json::object> usable_document(const std::string& text,
-                                            json::storage_ptr storage = {}) {
-  auto parsed = parse_json(text, std::move(storage));
+std::optional<json::object> usable_document(std::optional<json::value> parsed) {
   if (!parsed || !parsed->is_object()) return std::nullopt;
   json::object& doc = parsed->get_object();
   auto it = doc.find("config");
@@ -77,13 +79,11 @@ json::object Store::load_data(json::storage_ptr storage) {
     return json::object(DEFAULT_DATA, storage);
   }
   struct stat before {};
-  read_whole(fd.get(), data_file(), before, read_buffer_);
-  last_size_ = read_buffer_.size();
+  auto doc = usable_document(parse_file(fd.get(), data_file(), before, storage));
+  last_size_ = static_cast<std::size_t>(before.st_size);
   struct stat after {};
   // Remembered as good only when nothing changed the file while it was read.
   bool steady = ::fstat(fd.get(), &after) == 0 && file_id(after) == file_id(before);
-  auto doc = usable_document(read_buffer_, storage);
-  trim_read_buffer();
   if (!doc) {
     known_good_.reset();
     return json::object(DEFAULT_DATA, storage);
@@ -117,11 +117,19 @@ Store::Existing Store::inspect_existing(int dir, const std::string& name, const 
   Existing existing{true, true, st.st_mode};
   // Unchanged since we loaded or wrote it, and readable now: it still loads.
   if (S_ISREG(st.st_mode) && known_good_ == file_id(st)) return existing;
-  read_whole(fd.get(), path, st, read_buffer_);
   json::monotonic_resource scratch;
-  existing.loads = usable_document(read_buffer_, json::storage_ptr(&scratch)).has_value();
-  trim_read_buffer();
+  existing.loads =
+      usable_document(parse_file(fd.get(), path, st, json::storage_ptr(&scratch))).has_value();
   return existing;
+}
+
+std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struct stat& st,
+                                             json::storage_ptr storage) {
+  read_buffer_.resize(READ_PIECE);
+  PieceParser parser(std::move(storage));
+  read_pieces(fd, path, st, read_buffer_,
+              [&](std::string_view piece) { return parser.write(piece); });
+  return parser.finish();
 }
 
 void Store::save_data(const json::value& doc) {
@@ -155,13 +163,6 @@ void Store::save_data(const json::value& doc) {
       now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
       nanoseconds(now.st_mtim) == nanoseconds(written.st_mtim) && now.st_size == written.st_size)
     known_good_ = file_id(now);
-}
-
-void Store::trim_read_buffer() {
-  if (oversized(read_buffer_.capacity(), read_buffer_.size())) {
-    std::string().swap(read_buffer_);
-    malloc_trim(0);
-  }
 }
 
 std::span<unsigned char> Store::document_arena() {

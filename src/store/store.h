@@ -92,8 +92,11 @@ class Store {
     mode_t mode = 0;
   };
   Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
-  // Drops the read buffer when it is far larger than the last file read.
-  void trim_read_buffer();
+  // The file open as fd parsed as it is read, a piece at a time through
+  // read_buffer_; st gets its status from before the read. Nothing when it is
+  // not valid JSON; throws when it cannot be read.
+  std::optional<json::value> parse_file(int fd, const std::filesystem::path& path, struct stat& st,
+                                        json::storage_ptr storage);
 
   std::filesystem::path base_dir_;
   std::mutex mutex_;

@@ -212,6 +212,31 @@ TEST(Parse, RefusesWhatIsNotOneValidUtf8JsonValue) {
     EXPECT_FALSE(parse_json(bad)) << bad;
 }
 
+// The file is parsed as it is read: any split of the text, inside a number,
+// an escape or a multi-byte character included, gives what the whole gives.
+TEST(Parse, TextInPiecesParsesAsTheWhole) {
+  auto in_pieces = [](const std::string& text, std::size_t piece) {
+    PieceParser parser;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      if (!parser.write(std::string_view(text).substr(at, piece)))
+        return std::optional<json::value>();
+    return parser.finish();
+  };
+  const std::string good =
+      R"({"amount": 225.82999999999998, "n": [1, -9223372036854775808, 1e23, 0.1],)"
+      " \"t\": \"caf\xc3\xa9 \\u2192 \\ud83d\\ude00\", \"deep\": [[[{\"x\": null}]]]} ";
+  const std::string whole = write_file_form(*parse_json(good));
+  for (std::size_t piece : {1, 2, 3, 7, 64}) {
+    auto v = in_pieces(good, piece);
+    ASSERT_TRUE(v) << piece;
+    EXPECT_EQ(write_file_form(*v), whole) << piece;
+  }
+  for (std::string bad :
+       {"", "{\"a\": 1", "{} {}", "\"\xff\xfe\"", "18446744073709551616", "[1] x"})
+    for (std::size_t piece : {1, 2, 5})
+      EXPECT_FALSE(in_pieces(bad, piece)) << bad << " in pieces of " << piece;
+}
+
 TEST(Parse, NestingUpToTheLimitRoundTripsAndDeeperIsRefused) {
   for (std::size_t depth : {std::size_t{500}, MAX_JSON_DEPTH}) {
     std::string deep = std::string(depth, '[') + std::string(depth, ']');
