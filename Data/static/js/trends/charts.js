@@ -45,7 +45,6 @@ export function MoneyTrendChart({ series, symbol }) {
       label, data, borderColor: colour, backgroundColor: colour, pointRadius: data.length > 40 ? 0 : 3,
       borderWidth: 2, tension: 0.2, spanGaps: false, ...extra,
     });
-    const options = moneyOptions(symbol);
     return {
       type: 'line',
       data: {
@@ -56,7 +55,7 @@ export function MoneyTrendChart({ series, symbol }) {
           line('Savings', series.savings, '#5b8def'),
         ],
       },
-      options: { ...options, scales: { ...options.scales, x: { ...options.scales.x, ticks: { maxTicksLimit: 12, maxRotation: 0 } } } },
+      options: moneyOptions(symbol),
     };
   }, [series, symbol]);
   const n = series.labels.length;

@@ -29,7 +29,21 @@ export const PALETTE = ['#5b8def', '#f2a93b', '#e5616f', '#9b7bea', '#3cc6c6', '
 // The member's accent colour as the page shows it now.
 export const accentColour = () => css('--accent', '#00c48c');
 
-// Tooltips and axes in the household's currency.
+// Hundreds of periods still read along the bottom: a few level labels, each
+// the month of a period's first day ("5 Jan 2005" reads "Jan 2005"); the
+// tooltip keeps the whole date.
+const PERIOD_TICKS = {
+  maxTicksLimit: 8,
+  maxRotation: 0,
+  autoSkipPadding: 24,
+  callback(value) {
+    const label = this.getLabelForValue(value);
+    return typeof label === 'string' ? label.replace(/^\d{1,2} (?=\p{L}+ \d{4}$)/u, '') : label;
+  },
+};
+
+// Tooltips and axes in the household's currency; periods along the bottom
+// when the amounts run up the side.
 export function moneyOptions(symbol, { axis = 'y', stacked = false } = {}) {
   const other = axis === 'y' ? 'x' : 'y';
   return {
@@ -37,7 +51,7 @@ export function moneyOptions(symbol, { axis = 'y', stacked = false } = {}) {
     interaction: { mode: 'index', intersect: false },
     scales: {
       [axis]: { beginAtZero: true, stacked, ticks: { callback: (v) => money(v, symbol) } },
-      [other]: { stacked, grid: { display: false } },
+      [other]: { stacked, grid: { display: false }, ticks: axis === 'y' ? PERIOD_TICKS : {} },
     },
     plugins: {
       tooltip: { callbacks: { label: (c) => `${c.dataset.label}: ${money(c.parsed[axis], symbol)}` } },
