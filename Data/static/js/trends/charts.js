@@ -2,7 +2,7 @@
 // periods, debt and card balances from the snapshots, and goal progress.
 import { html, useMemo } from '../lib.js';
 import { money } from '../core/format.js';
-import { ChartView, PALETTE, accentColour, moneyOptions } from '../ui/chart.js';
+import { ChartView, PALETTE, accentColour, moneyOptions, ringLegendWith } from '../ui/chart.js';
 
 const shown = (v, symbol) => (v === null ? '\u2014' : money(v, symbol));
 
@@ -27,7 +27,7 @@ export function SpendingChart({ rows, symbol }) {
     options: {
       cutout: '62%',
       plugins: {
-        legend: { position: 'right' },
+        legend: { position: 'right', labels: { generateLabels: ringLegendWith((i) => money(slices[i].amount, symbol)) } },
         tooltip: { callbacks: { label: (c) => `${c.label}: ${money(c.parsed, symbol)}` } },
       },
     },

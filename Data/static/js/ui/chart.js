@@ -42,6 +42,12 @@ const PERIOD_TICKS = {
   },
 };
 
+// A ring's legend whose entries carry their figures: "Food  £82.40".
+export function ringLegendWith(figure) {
+  return (chart) => Chart.overrides.doughnut.plugins.legend.labels.generateLabels(chart)
+    .map((item) => ({ ...item, text: `${item.text}  ${figure(item.index)}` }));
+}
+
 // Tooltips and axes in the household's currency; periods along the bottom
 // when the amounts run up the side.
 export function moneyOptions(symbol, { axis = 'y', stacked = false } = {}) {
