@@ -25,6 +25,8 @@ test('a new period is made from two dates with the usual wage filled in', async 
   await screenshot(page, 'period-new-dialog');
   await dialog.getByRole('button', { name: 'Create period' }).click();
   await notice(page, 'New period created.');
+  // The dialog is gone and focus is back where the person left it.
+  await page.waitForFunction(() => document.activeElement && document.activeElement.textContent === 'New period', null, { timeout: 2000 });
 
   assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), APRIL);
   await page.getByText('wage \u00a32,600.00').waitFor();

@@ -114,12 +114,20 @@ export function Empty({ children }) {
 // A ref for a <dialog> that is shown as a modal while open is true.
 function useModal(open) {
   const ref = useRef(null);
+  const opener = useRef(null);
   useEffect(() => {
     const d = ref.current;
     if (!d) return;
-    if (open && !d.open) d.showModal();
+    if (open && !d.open) { opener.current = document.activeElement; d.showModal(); }
     if (!open && d.open) d.close();
   }, [open]);
+  // Most dialogs are taken away rather than closed, which leaves focus
+  // nowhere: it goes back to the control that opened the dialog.
+  useEffect(() => () => {
+    const back = opener.current;
+    const lost = !document.activeElement || document.activeElement === document.body;
+    if (lost && back && back.isConnected && back.focus) back.focus();
+  }, []);
   return ref;
 }
 
