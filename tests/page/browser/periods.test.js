@@ -60,6 +60,8 @@ test('a locked period disables what it refuses, with the reason', async (t) => {
   await page.getByRole('button', { name: 'Unlock period' }).waitFor();
   assert.equal(server.readDoc().periods[PERIOD].locked, true);
   await page.getByText('Locked', { exact: true }).waitFor();
+  // The button was disabled while the lock was made; the keyboard stays on it.
+  await page.waitForFunction(() => document.activeElement && document.activeElement.textContent === 'Unlock period', null, { timeout: 2000 });
 
   await page.getByRole('link', { name: 'Personal' }).click();
   const addExpense = page.getByRole('button', { name: 'Add expense' });

@@ -68,6 +68,16 @@ function markShown(name, start) {
   if (typeof requestAnimationFrame === 'function') requestAnimationFrame(() => setTimeout(mark, 0));
 }
 
+// A button is disabled while its operation runs, which takes focus away from
+// it: once the screen is drawn again, focus goes back to it if it still stands.
+function keepFocus(element) {
+  if (!element || element === document.body) return;
+  setTimeout(() => {
+    const lost = !document.activeElement || document.activeElement === document.body;
+    if (lost && element.isConnected && !element.disabled) element.focus();
+  }, 0);
+}
+
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The first load: the document and the service's facts (version, lists). A
@@ -105,6 +115,7 @@ export async function refresh() {
 export async function act(operation, { done = '', refreshMeta = false, remember = true } = {}) {
   const start = performance.now();
   const before = docText;
+  const focused = typeof document === 'undefined' ? null : document.activeElement;
   set({ busy: true });
   let failure = null;
   try {
@@ -128,6 +139,7 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
   const changed = !failure && remember && before !== null && docText !== before;
   if (changed) history.push(before, done || 'the last change');
   set({ busy: false, undoLabel: history.latest() });
+  keepFocus(focused);
   markShown('velmora:operation-shown', start);
   if (failure) {
     reportError(failure);
