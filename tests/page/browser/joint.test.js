@@ -92,3 +92,18 @@ test('joint money moved to a savings pot', async (t) => {
   assert.equal(p.transfers[0].type, 'Joint (Groceries) \u2192 Holiday');
   await page.getByText('Joint (Groceries) \u2192 Holiday').waitFor();
 });
+
+test('a member with nothing in the period cannot move joint money into nowhere', async (t) => {
+  const doc = household();
+  doc.profiles.push({ ...doc.profiles[0], name: 'Alex', debts: [], cards: [] });
+  doc.active_profile = 1;
+  const server = await serverFor(t, { doc });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  const move = page.getByRole('button', { name: 'Move money' });
+  assert.equal(await move.isDisabled(), true);
+  assert.equal(await page.getByLabel('Amount to move').isDisabled(), true);
+  await page.getByText('This period holds nothing of yours, so money moved here would leave the joint account').waitFor();
+  assert.deepEqual(server.readDoc(), doc);
+  // The joint account itself stays open to this member.
+  assert.equal(await page.getByRole('button', { name: 'Add joint transaction' }).isDisabled(), false);
+});

@@ -28,7 +28,8 @@ export function MoveToPersonal({ view, ledger, busy }) {
       <p class="field-hint">Books a joint transaction and adds the money to your income or a savings pot.</p>
       <form class="entry-form" onSubmit=${submit} aria-label="Move joint money to personal">
         ${view.locked ? html`<${LockNote} id="j2p-lock">This period is locked, so no money can be moved out of the joint account. Unlock it first.<//>` : null}
-        <fieldset class="form-grid" disabled=${view.locked}>
+        ${!view.locked && !view.slot ? html`<p class="lock-note" id="j2p-lock">This period holds nothing of yours, so money moved here would leave the joint account and reach none of your income or pots. Make a new period to plan yours.</p>` : null}
+        <fieldset class="form-grid" disabled=${view.locked || !view.slot}>
           <${AmountField} label="Amount to move" symbol=${view.symbol} required value=${f.amount} onInput=${field('amount')} />
           <${SelectField} label="From joint category" value=${category} onChange=${field('category')}
             options=${names.length ? names : [{ value: '', label: 'No joint categories' }]} />
@@ -37,8 +38,8 @@ export function MoveToPersonal({ view, ledger, busy }) {
           <${SelectField} label="Also charge to card" value=${f.card} onChange=${field('card')}
             options=${[{ value: 'None', label: 'No card' }, ...view.cardNames.map((n) => ({ value: n, label: n }))]} />
           <${TextField} label="Note" value=${f.note} onInput=${field('note')} />
-          <div class="form-actions"><button type="submit" class="primary" disabled=${busy || view.locked}
-            aria-describedby=${view.locked ? 'j2p-lock' : undefined}>Move money</button></div>
+          <div class="form-actions"><button type="submit" class="primary" disabled=${busy || view.locked || !view.slot}
+            aria-describedby=${view.locked || !view.slot ? 'j2p-lock' : undefined}>Move money</button></div>
         </fieldset>
       </form>
     <//>`;
