@@ -65,7 +65,9 @@ test('the name and the category lists are changed and saved', async (t) => {
 
   await page.getByRole('button', { name: 'Delete personal category Transport' }).click();
   const dialog = page.getByRole('dialog', { name: 'Remove \u201cTransport\u201d?' });
-  await dialog.getByText('Periods that already exist keep it').waitFor();
+  // Personal categories are offered on expenses; periods hold none of them.
+  await dialog.getByText('\u201cTransport\u201d goes from the personal categories, so it is no longer offered when you add an expense.').waitFor();
+  await dialog.getByText('Expenses already booked to it keep it.').waitFor();
   await screenshot(page, 'settings-remove-category');
   await dialog.getByRole('button', { name: 'Remove' }).click();
   await notice(page, '\u201cTransport\u201d removed from personal categories.');
@@ -160,6 +162,7 @@ test('a backup restored brings the household file back byte for byte', async (t)
   await page.getByRole('button', { name: 'Save name' }).click();
   await notice(page, 'Your name is saved.');
   await page.getByRole('button', { name: 'Delete joint category Groceries' }).click();
+  await page.getByRole('dialog').getByText('\u201cGroceries\u201d goes from the joint categories, so new periods no longer start with it.').waitFor();
   await page.getByRole('dialog').getByRole('button', { name: 'Remove' }).click();
   await notice(page, 'removed from joint categories');
   assert.equal(server.readDoc().user_name, 'Changed');

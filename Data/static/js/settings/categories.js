@@ -106,8 +106,8 @@ function ListEditor({ spec, config, busy }) {
       ${error ? html`<p class="list-error" role="alert">${error}</p>` : null}
       ${removing ? html`<${ConfirmDialog} open=${true} title=${`Remove \u201c${removing.name}\u201d?`} confirmLabel="Remove"
         busy=${busy} onClose=${() => setRemoving(null)} onConfirm=${remove}>
-        <p>\u201c${removing.name}\u201d goes from the ${lower}, so new periods no longer start with it.</p>
-        <p>Periods that already exist keep it, with everything booked to it.</p>
+        <p>\u201c${removing.name}\u201d goes from the ${lower}, ${spec.gone}.</p>
+        <p>${spec.kept}</p>
       <//>` : null}
     </section>`;
 }

@@ -3,13 +3,17 @@
 // where they are; each edit gives the whole new list, which is what the
 // settings operation stores.
 
+// gone/kept: what removing an entry does, said in its confirmation.
+const FROM_PERIODS = { gone: 'so new periods no longer start with it', kept: 'Periods that already exist keep it, with everything booked to it.' };
+
 export const LISTS = [
   { key: 'joint_categories', title: 'Joint categories', singular: 'joint category',
-    hint: 'New periods start with an allocation for each.' },
+    hint: 'New periods start with an allocation for each.', ...FROM_PERIODS },
   { key: 'personal_categories', title: 'Personal categories', singular: 'personal category',
-    hint: 'Offered when you add an expense.' },
+    hint: 'Offered when you add an expense.',
+    gone: 'so it is no longer offered when you add an expense', kept: 'Expenses already booked to it keep it.' },
   { key: 'savings_types', title: 'Savings pots', singular: 'savings pot',
-    hint: 'New periods start with these pots, empty.' },
+    hint: 'New periods start with these pots, empty.', ...FROM_PERIODS },
 ];
 
 // The stored list under key, [] when config holds none or no list there.
