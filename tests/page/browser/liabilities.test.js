@@ -241,6 +241,7 @@ test('deletes say what goes, and happen only once confirmed', async (t) => {
   await page.getByRole('button', { name: 'Delete bill Water' }).click();
   dialog = page.getByRole('dialog', { name: 'Delete the bill \u201cWater\u201d?' });
   assert.match(await dialog.textContent(), /£38\.50 due the 12th of each month goes/);
+  assert.doesNotMatch(await dialog.textContent(), /cannot be undone/, 'undo takes a delete back');
   await dialog.getByRole('button', { name: 'Delete bill' }).click();
   await notice(page, 'Bill \u201cWater\u201d deleted.');
   await page.getByRole('region', { name: 'Upcoming bills' }).getByText('No bill reminders yet.').waitFor();

@@ -94,6 +94,8 @@ test('deleting a period says what goes and asks first', async (t) => {
   const dialog = page.getByRole('dialog', { name: `Delete \u201c${PERIOD}\u201d?` });
   await dialog.getByText('1 expense and 0 incomes').waitFor();
   await dialog.getByText('1 joint transaction and 0 transfers').waitFor();
+  // Undo in the top bar takes a delete back: the question must not say otherwise.
+  assert.doesNotMatch(await dialog.textContent(), /cannot be undone/);
   await screenshot(page, 'period-delete-dialog');
   await dialog.getByRole('button', { name: 'Cancel' }).click();
   assert.ok(server.readDoc().periods[PERIOD], 'cancel keeps the period');
@@ -105,6 +107,11 @@ test('deleting a period says what goes and asks first', async (t) => {
   assert.deepEqual(Object.keys(doc.periods), [other.name]);
   assert.equal(doc.current_period, other.name);
   assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), other.name);
+
+  await page.getByRole('button', { name: `Undo: Period \u201c${PERIOD}\u201d deleted` }).click();
+  await notice(page, `Undone: Period \u201c${PERIOD}\u201d deleted.`);
+  assert.deepEqual(Object.keys(server.readDoc().periods).sort(), [other.name, PERIOD].sort());
+  assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), PERIOD);
 });
 
 test('a refusal of the service is shown in plain words and changes nothing', async (t) => {

@@ -116,7 +116,6 @@ export function BillReminders({ view, busy }) {
       ${gone ? html`<${ConfirmDialog} open=${true} title=${`Delete the bill \u201c${textOf(gone.record.name)}\u201d?`}
         confirmLabel="Delete bill" busy=${busy} onClose=${() => setDeleting(null)} onConfirm=${remove}>
         <p>The reminder of ${money(gone.record.amount, symbol)} due ${dueDayText(gone.record)} goes, and it leaves the upcoming bills.</p>
-        <p><strong>This cannot be undone.</strong></p>
       <//>` : null}
     <//>`;
 }

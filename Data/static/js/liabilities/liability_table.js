@@ -54,7 +54,7 @@ function DeleteDialog({ kind, record, index, symbol, busy, onClose }) {
         <li>the ${kind.noun} itself</li>
         <li>its payment history: ${plural(count, 'payment')}</li>
       </ul>
-      <p>The balances your periods noted for it stay. <strong>This cannot be undone.</strong></p>
+      <p>The balances your periods noted for it stay.</p>
     <//>`;
 }
 

@@ -57,7 +57,7 @@ export function DeletePeriodDialog({ view, name, open, onClose, busy }) {
         <li>${plural(s.jointTransactions, 'joint transaction')} and ${plural(s.transfers, 'transfer')}</li>
         <li>its wage, savings pots, allocations and notes</li>
       </ul>
-      <p><strong>This cannot be undone.</strong> Cards, debts, goals and your templates are not touched.</p>
+      <p>Cards, debts, goals and your templates are not touched.</p>
     <//>`;
 }
 
