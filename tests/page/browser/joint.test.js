@@ -93,7 +93,7 @@ test('joint money moved to a savings pot', async (t) => {
   await page.getByText('Joint (Groceries) \u2192 Holiday').waitFor();
 });
 
-test('a member with nothing in the period cannot move joint money into nowhere', async (t) => {
+test('a member with nothing in the period can neither move joint money to themself nor pay into a top-up', async (t) => {
   const doc = household();
   doc.profiles.push({ ...doc.profiles[0], name: 'Alex', debts: [], cards: [] });
   doc.active_profile = 1;
@@ -104,6 +104,14 @@ test('a member with nothing in the period cannot move joint money into nowhere',
   assert.equal(await page.getByLabel('Amount to move').isDisabled(), true);
   await page.getByText('This period holds nothing of yours, so money moved here would leave the joint account').waitFor();
   assert.deepEqual(server.readDoc(), doc);
+  // Nor pay into a top-up, whose part for them would be booked nowhere; the partner still can.
+  assert.equal(await page.getByLabel('You pay in').isDisabled(), true);
+  await page.getByText('This period holds nothing of yours, so your part could not be booked').waitFor();
+  await page.getByLabel('Partner pays in').fill('100');
+  await page.getByLabel('Into Bills').fill('100');
+  await page.getByRole('button', { name: 'Top up' }).click();
+  await notice(page, 'Top-up made.');
+  assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900);
   // The joint account itself stays open to this member.
   assert.equal(await page.getByRole('button', { name: 'Add joint transaction' }).isDisabled(), false);
 });

@@ -83,9 +83,11 @@ export function TopUp({ view, ledger, busy }) {
         <div class="topup">
           <div class="topup-inputs">
             <div class="form-grid two">
-              <${AmountField} label="You pay in" symbol=${symbol} value=${me} onInput=${(e) => setMe(e.currentTarget.value)} min="0" />
+              <${AmountField} label="You pay in" symbol=${symbol} value=${me} onInput=${(e) => setMe(e.currentTarget.value)} min="0"
+                disabled=${!view.slot} aria-describedby=${view.slot ? undefined : 'topup-noslot'} />
               <${AmountField} label="Partner pays in" symbol=${symbol} value=${partner} onInput=${(e) => setPartner(e.currentTarget.value)} min="0" />
             </div>
+            ${view.slot ? null : html`<p class="field-hint" id="topup-noslot">This period holds nothing of yours, so your part could not be booked as your expense: make a new period before you pay in.</p>`}
             <fieldset class="rows">
               <legend>Into the categories</legend>
               <div class="form-grid">
