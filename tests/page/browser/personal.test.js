@@ -55,12 +55,15 @@ test('an income is added by keyboard and deleted again', async (t) => {
   await page.getByText('wage £2,500.00 + incomes £40.00').waitFor();
 
   await page.getByRole('link', { name: 'Personal' }).click();
-  await page.getByRole('button', { name: 'Delete income Sold bike £40.00' }).click();
+  await page.getByRole('button', { name: 'Delete income Sold bike £40.00' }).press('Enter');
   const dialog = page.getByRole('dialog', { name: 'Delete this income?' });
   await dialog.getByText('Sold bike, £40.00, goes from this period\u2019s incomes').waitFor();
-  await dialog.getByRole('button', { name: 'Delete income' }).click();
+  await dialog.getByRole('button', { name: 'Delete income' }).press('Enter');
   await notice(page, 'Income deleted.');
   assert.deepEqual(slotOf(server.readDoc()).additional_incomes, []);
+  // The delete button went with its row: the keyboard stays in the Incomes card.
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id
+    && document.querySelector(`label[for="${document.activeElement.id}"]`)?.textContent === 'Income description', null, { timeout: 2000 });
 });
 
 test('a core expense edit reaches the current period', async (t) => {

@@ -118,15 +118,25 @@ function useModal(open) {
   useEffect(() => {
     const d = ref.current;
     if (!d) return;
-    if (open && !d.open) { opener.current = document.activeElement; d.showModal(); }
+    if (open && !d.open) {
+      const from = document.activeElement;
+      opener.current = { from, area: from && from.closest ? from.closest('section, [role="group"]') : null };
+      d.showModal();
+    }
     if (!open && d.open) d.close();
   }, [open]);
   // Most dialogs are taken away rather than closed, which leaves focus
-  // nowhere: it goes back to the control that opened the dialog.
+  // nowhere: it goes back to the control that opened the dialog or, when that
+  // went with what the dialog deleted, to the first control of its card.
   useEffect(() => () => {
-    const back = opener.current;
+    const { from, area } = opener.current || {};
     const lost = !document.activeElement || document.activeElement === document.body;
-    if (lost && back && back.isConnected && back.focus) back.focus();
+    if (!lost || !from || !from.focus) return;
+    if (from.isConnected) { from.focus(); return; }
+    if (area && area.isConnected) {
+      const first = area.querySelector('input:enabled, select:enabled, textarea:enabled, button:enabled, a[href]');
+      if (first) first.focus();
+    }
   }, []);
   return ref;
 }
