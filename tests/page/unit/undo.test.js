@@ -35,6 +35,7 @@ function fakeService(initial) {
       return json('{"ok":true}');
     }
     if (path === '/api/refused') return json('{"ok":false,"error":"Locked"}', 400);
+    if (path === '/api/goal/contribute') return json('{"ok":true}'); // the goal was gone: nothing done
     // any other operation changes the document the way the service would
     service.text = service.text.replace('2500.0', '2600.0');
     return json('{"ok":true}');
@@ -55,7 +56,12 @@ test('undo writes back the exact text of the document before the change, and onl
   assert.equal(await store.act(refused, { done: 'Never shown.' }), false);
   assert.equal(store.getState().undoLabel, null, 'a refusal changed nothing');
 
+  assert.equal(await store.act(() => api.contributeGoal(5, 10), { done: '£10.00 added to \u201cSofa\u201d.' }), true);
+  assert.match(store.getState().notices.at(-1).text, /^Nothing was changed/, 'no confirmation of what did not happen');
+  assert.equal(store.getState().undoLabel, null);
+
   assert.equal(await store.act(() => api.addJoint({ amount: 1 }), { done: 'Joint transaction added.' }), true);
+  assert.equal(store.getState().notices.at(-1).text, 'Joint transaction added.');
   assert.equal(store.getState().doc.wage, 2600);
   assert.equal(store.getState().undoLabel, 'Joint transaction added.');
 

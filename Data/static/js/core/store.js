@@ -145,7 +145,15 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
     reportError(failure);
     return false;
   }
-  if (done) notify('done', done, '', { undoable: changed });
+  // An operation on something that has gone meanwhile (deleted in another
+  // window, say) is answered ok by the service with nothing done: the page
+  // must not confirm what did not happen.
+  const unchanged = before !== null && docText === before;
+  if (done && unchanged) {
+    notify('done', 'Nothing was changed: Velmora found nothing to do. The screen shows the household as it is now.');
+  } else if (done) {
+    notify('done', done, '', { undoable: changed });
+  }
   return true;
 }
 
