@@ -138,6 +138,15 @@ void NewFile::write(std::string_view data) {
       throw_errno("write " + (folder_ / name_).string());
     }
     data.remove_prefix(static_cast<std::size_t>(n));
+    written_ += n;
+  }
+  // The disk starts on what is written while the rest is still being made, so
+  // that the fsync at the end waits for little more than the last part. Only a
+  // head start: durability is still the fsync's, and a refusal here is harmless.
+  constexpr off_t STEP = off_t{1} << 20;
+  if (written_ - started_ >= STEP) {
+    ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
   }
 }
 

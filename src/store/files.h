@@ -78,6 +78,9 @@ class NewFile {
   std::string name_;
   int fd_ = -1;
   bool placed_ = false;
+  // Bytes written, and how many of them the disk has been asked to take.
+  off_t written_ = 0;
+  off_t started_ = 0;
 };
 
 // Gives the file name in the open folder a second name, aside or else aside
