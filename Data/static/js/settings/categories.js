@@ -26,7 +26,7 @@ export function UserName({ view, busy }) {
 // Saves a whole new list under its key.
 const saveList = (key, list, done) => act(() => api.updateConfig({ [key]: list }), { done, refreshMeta: true });
 
-function RenameForm({ entry, list, spec, busy, onDone }) {
+function RenameForm({ entry, list, kind, busy, onDone }) {
   const [value, setValue] = useState(entry.name);
   const [error, setError] = useState('');
   const inputRef = useRef(null);
@@ -36,7 +36,7 @@ function RenameForm({ entry, list, spec, busy, onDone }) {
     const r = renameAt(list, entry.index, value);
     if (r.error) { setError(r.error); return; }
     if (!r.changed) { onDone(); return; }
-    if (await saveList(spec.key, r.list, `\u201c${entry.name}\u201d is now \u201c${r.name}\u201d.`)) onDone();
+    if (await saveList(kind.key, r.list, `\u201c${entry.name}\u201d is now \u201c${r.name}\u201d.`)) onDone();
   };
   return html`
     <form class="list-rename" onSubmit=${submit} aria-label=${`Rename ${entry.name}`}
@@ -49,15 +49,15 @@ function RenameForm({ entry, list, spec, busy, onDone }) {
     </form>`;
 }
 
-function ListEditor({ spec, config, busy }) {
-  const list = storedList(config, spec.key);
+function ListEditor({ kind, config, busy }) {
+  const list = storedList(config, kind.key);
   const entries = shownEntries(list);
   const [draft, setDraft] = useState('');
   const [error, setError] = useState('');
   const [renaming, setRenaming] = useState(null);
   const [removing, setRemoving] = useState(null);
   const sectionRef = useRef(null);
-  const lower = spec.title.toLowerCase();
+  const lower = kind.title.toLowerCase();
   // Back to the entry's Rename button once its form closes, so the keyboard keeps its place.
   const [returnTo, setReturnTo] = useState(null);
   useEffect(() => {
@@ -71,43 +71,43 @@ function ListEditor({ spec, config, busy }) {
     e.preventDefault();
     const r = addName(list, draft);
     if (r.error) { setError(r.error); return; }
-    if (await saveList(spec.key, r.list, `\u201c${r.name}\u201d added to ${lower}.`)) setDraft('');
+    if (await saveList(kind.key, r.list, `\u201c${r.name}\u201d added to ${lower}.`)) setDraft('');
   };
   const remove = async () => {
     // The list may have changed since the question was asked: the name goes from where it stands now.
     const index = list[removing.index] === removing.name ? removing.index : list.indexOf(removing.name);
-    if (index < 0 || await saveList(spec.key, removeAt(list, index), `\u201c${removing.name}\u201d removed from ${lower}.`)) {
+    if (index < 0 || await saveList(kind.key, removeAt(list, index), `\u201c${removing.name}\u201d removed from ${lower}.`)) {
       setRemoving(null);
     }
   };
   return html`
-    <section class="list-editor" ref=${sectionRef} aria-labelledby=${`${spec.key}-title`}>
-      <h3 id=${`${spec.key}-title`}>${spec.title}</h3>
-      <p class="field-hint">${spec.hint}</p>
+    <section class="list-editor" ref=${sectionRef} aria-labelledby=${`${kind.key}-title`}>
+      <h3 id=${`${kind.key}-title`}>${kind.title}</h3>
+      <p class="field-hint">${kind.hint}</p>
       ${entries.length === 0 ? html`<${Empty}>None yet.<//>` : html`
-        <ul class="list-entries" aria-label=${spec.title}>
+        <ul class="list-entries" aria-label=${kind.title}>
           ${entries.map((entry) => html`
             <li key=${`${entry.index}:${entry.name}`}>
               ${renaming === entry.index
-                ? html`<${RenameForm} entry=${entry} list=${list} spec=${spec} busy=${busy} onDone=${() => renamed(entry.index)} />`
+                ? html`<${RenameForm} entry=${entry} list=${list} kind=${kind} busy=${busy} onDone=${() => renamed(entry.index)} />`
                 : html`<span class="list-name">${entry.name}</span>
                   <span class="row-end">
-                    <button type="button" class="ghost small" data-rename=${entry.index} aria-label=${`Rename ${spec.singular} ${entry.name}`}
+                    <button type="button" class="ghost small" data-rename=${entry.index} aria-label=${`Rename ${kind.singular} ${entry.name}`}
                       disabled=${busy} onClick=${() => setRenaming(entry.index)}>Rename</button>
-                    <${DeleteButton} what=${`${spec.singular} ${entry.name}`} disabled=${busy} onClick=${() => setRemoving(entry)} />
+                    <${DeleteButton} what=${`${kind.singular} ${entry.name}`} disabled=${busy} onClick=${() => setRemoving(entry)} />
                   </span>`}
             </li>`)}
         </ul>`}
-      <form class="inline-add" onSubmit=${add} aria-label=${`Add a ${spec.singular}`}>
-        <${TextField} label=${`New ${spec.singular}`} value=${draft}
+      <form class="inline-add" onSubmit=${add} aria-label=${`Add a ${kind.singular}`}>
+        <${TextField} label=${`New ${kind.singular}`} value=${draft}
           onInput=${(e) => { setDraft(e.currentTarget.value); setError(''); }} />
         <button type="submit" class="secondary" disabled=${busy || !draft.trim()}>Add</button>
       </form>
       ${error ? html`<p class="list-error" role="alert">${error}</p>` : null}
       ${removing ? html`<${ConfirmDialog} open=${true} title=${`Remove \u201c${removing.name}\u201d?`} confirmLabel="Remove"
         busy=${busy} onClose=${() => setRemoving(null)} onConfirm=${remove}>
-        <p>\u201c${removing.name}\u201d goes from the ${lower}, ${spec.gone}.</p>
-        <p>${spec.kept}</p>
+        <p>\u201c${removing.name}\u201d goes from the ${lower}, ${kind.gone}.</p>
+        <p>${kind.kept}</p>
       <//>` : null}
     </section>`;
 }
@@ -119,7 +119,7 @@ export function CategoryLists({ view, busy }) {
       <p class="field-hint">Changes here shape the periods you create from now on. Periods that already exist keep the
         names they were made with.</p>
       <div class="list-editors">
-        ${LISTS.map((spec) => html`<${ListEditor} key=${spec.key} spec=${spec} config=${config} busy=${busy} />`)}
+        ${LISTS.map((kind) => html`<${ListEditor} key=${kind.key} kind=${kind} config=${config} busy=${busy} />`)}
       </div>
     <//>`;
 }
