@@ -565,8 +565,9 @@ std::string write_file_form(const json::value& v, std::size_t size_hint) {
 }
 
 bool write_file_form(const json::value& v, const TextSink& sink) {
-  // Small enough to be reused from the heap rather than mapped afresh.
-  Out out(std::size_t{64} << 10, &sink);
+  // Large pieces: each write to a file costs a system call, and the file is
+  // written as fast as it is made. Small beside the document all the same.
+  Out out(std::size_t{512} << 10, &sink);
   write_pretty(out, v, 0);
   out.flush();
   return !out.inexact;
