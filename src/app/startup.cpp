@@ -89,9 +89,10 @@ void Application::exit(int status) {
 
 void Application::initial_load() {
   std::lock_guard<std::mutex> hold(store_.lock());
-  // Sets the category lists, and holds the document for the first request.
+  // Only the category lists are kept; the document is dropped in one piece.
+  json::monotonic_resource arena;
   try {
-    store_.document();
+    store_.load_data(json::storage_ptr(&arena));
   } catch (const std::exception& e) {
     // A data file that cannot be read now fails each request that needs it;
     // the process still starts, with empty lists, so the user sees why.

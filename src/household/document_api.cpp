@@ -1,20 +1,21 @@
 #include "household/document_api.h"
 
 #include "store/constants.h"
-#include "store/records.h"
 
 Answer api_data(Operation& op) {
+  Answer a = answer(std::move(op.doc()));
   // The answer drops the indentation, which is about half of a large file.
-  return answer_now(op.view(), op.store().size_hint() / 5 * 3);
+  a.size_hint = op.store().size_hint() / 5 * 3;
+  return a;
 }
 
 Answer api_meta(Operation& op) {
-  const json::object& doc = op.view();  // the load refreshes the category lists
+  json::object& doc = op.doc();  // the load refreshes the category lists
   Store& store = op.store();
   return answer(json::object{
       {"app_name", APP_NAME},
       {"app_version", store.get_installed_version()},
-      {"currency", field(doc, "currency", nullptr)},
+      {"currency", doc["currency"]},
       {"joint_categories", store.joint_categories()},
       {"personal_categories", store.personal_categories()},
       {"savings_types", store.savings_types()},

@@ -56,7 +56,7 @@ Answer api_del_bill(Operation& op) {
 Answer api_bill_next_dates(Operation& op) {
   const Date now = today();
   json::array listing;
-  for (const json::value& stored : list_or_empty(op.view(), "bill_reminders")) {
+  for (const json::value& stored : list_or_empty(op.doc(), "bill_reminders")) {
     json::object entry = stored.as_object();
     Date next = next_bill_date(to_whole(field(entry, "due_day", 1)), now);
     entry["next_date"] = day_form(next);

@@ -69,7 +69,7 @@ OutgoingAnswer static_answer(const Store& store, std::string_view method, std::s
 OutgoingAnswer to_outgoing(Answer& a) {
   // Moved, not copied: an answer can be as large as the document.
   if (!a.content_type.empty()) return {a.status, std::move(a.content_type), std::move(a.text)};
-  return {a.status, "application/json", write_answer_form(a.value)};
+  return {a.status, "application/json", write_answer_form(a.value, a.size_hint)};
 }
 
 OutgoingAnswer run_route(Store& store, const Route& route, Body body) {
@@ -85,7 +85,7 @@ OutgoingAnswer run_route(Store& store, const Route& route, Body body) {
   if (a.write) {
     if (route.doc != DocUse::Changes)
       throw std::logic_error("a route that only reads the document asked to write");
-    op.save();
+    store.save_data(op.document_to_write());
   }
   return to_outgoing(a);
 }

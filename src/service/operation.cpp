@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "store/json_codec.h"
 #include "store/records.h"
 
 const json::object& Body::object() const {
@@ -22,7 +21,7 @@ namespace {
 // Built in place: assigning would deep-copy a value whose storage is the
 // working document's arena (an answer holding the whole document, say).
 Answer make(json::value v, int status, bool write) {
-  return Answer{std::move(v), status, write, {}, {}};
+  return Answer{std::move(v), status, write, {}, {}, 0};
 }
 }  // namespace
 
@@ -42,35 +41,26 @@ Answer answer(json::value v) {
   return make(std::move(v), 200, false);
 }
 
-Answer answer_now(const json::object& v, std::size_t size_hint) {
-  Answer a = make(json::value(), 200, false);
-  a.text = write_answer_form(v, size_hint);
-  a.content_type = "application/json";
-  return a;
-}
-
 Operation::Operation(Store& store, Body body)
     : store_(store), hold_(store.lock()), body_(std::move(body)) {}
 
 Operation::~Operation() {
-  if (changed_ && !saved_) store_.forget_document();
-}
-
-json::value& Operation::working() {
-  if (!root_) root_ = &store_.document();
-  return *root_;
+  root_.reset();
+  storage_ = {};
+  arena_.reset();
 }
 
 json::object& Operation::doc() {
-  changed_ = true;
-  return working().as_object();
+  if (!root_) {
+    std::span<unsigned char> memory = store_.document_arena();
+    arena_.emplace(memory.data(), memory.size());
+    storage_ = json::storage_ptr(&*arena_);
+    root_ = store_.load_data(storage_);
+  }
+  return root_->as_object();
 }
 
-const json::object& Operation::view() {
-  return working().as_object();
-}
-
-void Operation::save() {
-  store_.save_data(replaced_ ? *replaced_ : working());
-  saved_ = true;
+const json::value& Operation::document_to_write() {
+  if (!root_) doc();
+  return *root_;
 }

@@ -35,10 +35,11 @@ struct Answer {
   json::value value;
   int status = 200;
   bool write = false;
-  // An answer already written out (the page, a large JSON value) carries its
-  // text and content type here.
+  // A non-JSON answer (the page) carries its text and content type here.
   std::string text;
   std::string content_type;
+  // The expected size of a large answer's text, when known.
+  std::size_t size_hint = 0;
 };
 
 // {"ok": true}, after writing the document.
@@ -49,9 +50,6 @@ Answer ok_unchanged();
 Answer refuse(std::string_view text, int status);
 // Any value answered with status 200, with nothing written.
 Answer answer(json::value v);
-// The same for an object the answer may not keep (the working document):
-// written out now. size_hint is the expected size of the text.
-Answer answer_now(const json::object& v, std::size_t size_hint = 0);
 
 // A request to a route that does not use the document: its body and the
 // store's read-only facts (folders, version), never the document.
@@ -79,28 +77,26 @@ class Operation {
   const Body& body() const { return body_; }
   Store& store() { return store_; }
 
-  // The working document, loaded on first use. Taking it this way counts as
-  // changing it: unless the operation saves it, the store forgets it.
+  // The working document, loaded on first use.
   json::object& doc();
-  // The working document for reading only.
-  const json::object& view();
   // Replaces the whole working document with any JSON value (the page's save).
-  void replace_document(json::value v) { replaced_ = std::move(v); }
-  // Writes what the operation holds as the whole document.
-  void save();
+  void replace_document(json::value v) { root_ = std::move(v); }
+  // What a writing answer stores.
+  const json::value& document_to_write();
 
  private:
-  json::value& working();
-
   Store& store_;
+  // Declared before the document so that it is released after it: the
+  // document's memory is the store's and the next operation reuses it.
   std::unique_lock<std::mutex> hold_;
   Body body_;
-  // The store's held document, once loaded; the store keeps it between
-  // operations.
-  json::value* root_ = nullptr;
-  std::optional<json::value> replaced_;
-  bool changed_ = false;
-  bool saved_ = false;
+  // The working document lives in one arena over the store's reusable memory,
+  // dropped whole: faster to build and to drop than one allocation per value.
+  // The pointer does not own the arena, which lets Boost.JSON skip walking the
+  // tree to free it.
+  std::optional<json::monotonic_resource> arena_;
+  json::storage_ptr storage_;
+  std::optional<json::value> root_;
 };
 
 // Handlers of routes that do not use the document; the top layer may bind

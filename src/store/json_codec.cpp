@@ -22,9 +22,6 @@ class Out {
     p_ = buf_.data();
     end_ = p_ + buf_.size();
   }
-  // Set once a value was written in a form that reads back as another value.
-  bool inexact = false;
-
   void push_back(char c) {
     room(1);
     *p_++ = c;
@@ -254,29 +251,24 @@ void write_pretty(Out& out, const json::value& v, std::size_t depth) {
   }
 }
 
-void write_sorted(Out& out, const json::value& v);
-
-void write_sorted_object(Out& out, const json::object& o) {
-  std::vector<const json::key_value_pair*> members;
-  members.reserve(o.size());
-  for (const auto& kv : o) members.push_back(&kv);
-  // UTF-8 byte order is code point order.
-  std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
-  out.push_back('{');
-  bool first = true;
-  for (const auto* kv : members) {
-    if (!first) out.push_back(',');
-    first = false;
-    append_string(out, kv->key());
-    out.push_back(':');
-    write_sorted(out, kv->value());
-  }
-  out.push_back('}');
-}
-
 void write_sorted(Out& out, const json::value& v) {
   if (v.is_object()) {
-    write_sorted_object(out, v.get_object());
+    const auto& o = v.get_object();
+    std::vector<const json::key_value_pair*> members;
+    members.reserve(o.size());
+    for (const auto& kv : o) members.push_back(&kv);
+    // UTF-8 byte order is code point order.
+    std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+    out.push_back('{');
+    bool first = true;
+    for (const auto* kv : members) {
+      if (!first) out.push_back(',');
+      first = false;
+      append_string(out, kv->key());
+      out.push_back(':');
+      write_sorted(out, kv->value());
+    }
+    out.push_back('}');
   } else if (v.is_array()) {
     out.push_back('[');
     bool first = true;
@@ -293,7 +285,6 @@ void write_sorted(Out& out, const json::value& v) {
 
 void append_double_to(Out& out, double d) {
   if (!std::isfinite(d)) {
-    out.inexact = true;
     out.append("null");
     return;
   }
@@ -564,25 +555,17 @@ std::string write_file_form(const json::value& v, std::size_t size_hint) {
   return std::move(out).take();
 }
 
-bool write_file_form(const json::value& v, const TextSink& sink) {
+void write_file_form(const json::value& v, const TextSink& sink) {
   // Large pieces: each write to a file costs a system call, and the file is
   // written as fast as it is made. Small beside the document all the same.
   Out out(std::size_t{512} << 10, &sink);
   write_pretty(out, v, 0);
   out.flush();
-  return !out.inexact;
 }
 
 std::string write_answer_form(const json::value& v, std::size_t size_hint) {
   Out out(size_hint + 256);
   write_sorted(out, v);
-  out.push_back('\n');
-  return std::move(out).take();
-}
-
-std::string write_answer_form(const json::object& o, std::size_t size_hint) {
-  Out out(size_hint + 256);
-  write_sorted_object(out, o);
   out.push_back('\n');
   return std::move(out).take();
 }

@@ -46,14 +46,11 @@ class PieceParser {
 std::string write_file_form(const json::value& v, std::size_t size_hint = 0);
 
 // The same text handed to sink in pieces, so that no copy of the whole is held.
-// False when the text does not read back as v (a number without a JSON form).
 using TextSink = std::function<void(std::string_view)>;
-bool write_file_form(const json::value& v, const TextSink& sink);
+void write_file_form(const json::value& v, const TextSink& sink);
 
 // The answer form: compact, keys sorted by code point at every depth, one line feed after.
 std::string write_answer_form(const json::value& v, std::size_t size_hint = 0);
-// The same for an object, without making a value of it (a copy).
-std::string write_answer_form(const json::object& o, std::size_t size_hint = 0);
 
 // A double as the file writes it: shortest round-trip digits, ".0" for integral
 // values, exponent form from 1e16 up and below 1e-4 (e.g. "1e+16", "1e-05").

@@ -22,16 +22,13 @@ namespace {
 // held beside the document it becomes.
 constexpr std::size_t READ_PIECE = std::size_t{256} << 10;
 
-// A usable document: an object whose config, when present, is an object.
-bool usable(const json::value& v) {
-  if (!v.is_object()) return false;
-  auto it = v.get_object().find("config");
-  return it == v.get_object().end() || it->value().is_object();
-}
-
+// The parsed document when the text is a usable document: an object whose config is an object.
 std::optional<json::object> usable_document(std::optional<json::value> parsed) {
-  if (!parsed || !usable(*parsed)) return std::nullopt;
-  return std::move(parsed->get_object());
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  json::object& doc = parsed->get_object();
+  auto it = doc.find("config");
+  if (it != doc.end() && !it->value().is_object()) return std::nullopt;
+  return std::move(doc);
 }
 
 long long nanoseconds(const struct timespec& t) {
@@ -92,17 +89,7 @@ json::object Store::load_data(json::storage_ptr storage) {
     return json::object(DEFAULT_DATA, storage);
   }
   add_missing_defaults(*doc);
-  adopt_lists(*doc);
-  if (steady) {
-    known_good_ = file_id(before);
-  } else {
-    known_good_.reset();
-  }
-  return std::move(*doc);
-}
-
-void Store::adopt_lists(const json::object& doc) {
-  const json::object& config = doc.at("config").get_object();
+  const json::object& config = (*doc)["config"].get_object();
   // The stored value of each list, or an empty list where config lacks it.
   auto list = [&](const char* key) -> const json::value& {
     static const json::value empty = json::array();
@@ -110,69 +97,12 @@ void Store::adopt_lists(const json::object& doc) {
     return it == config.end() ? empty : it->value();
   };
   set_category_lists(list("joint_categories"), list("personal_categories"), list("savings_types"));
-}
-
-json::value& Store::document() {
-  // An arena that has had to take much from the heap is laid out afresh.
-  if (held_ && overflow_.taken <= arena_size_ / 8 && held_is_current()) return *held_;
-  // Sized from the file about to be read, which may not be the one last seen.
-  struct stat st {};
-  if (::stat(data_file().c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    last_size_ = static_cast<std::size_t>(st.st_size);
-  std::span<unsigned char> memory = document_arena();  // drops the held one
-  held_arena_.emplace(memory.data(), memory.size(), json::storage_ptr(&overflow_));
-  try {
-    // Not owned through the pointer, which lets Boost.JSON drop the tree
-    // without walking it.
-    held_.emplace(load_data(json::storage_ptr(&*held_arena_)));
-  } catch (...) {
-    drop_held();
-    throw;
+  if (steady) {
+    known_good_ = file_id(before);
+  } else {
+    known_good_.reset();
   }
-  hold_as(known_good_);
-  return *held_;
-}
-
-void Store::forget_document() {
-  held_id_.reset();
-}
-
-void Store::drop_held() {
-  held_id_.reset();
-  held_.reset();
-  held_arena_.reset();
-  overflow_.taken = 0;
-}
-
-bool Store::held_is_current() const {
-  if (!held_id_) return false;
-  struct stat st {};
-  if (::stat(data_file().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return file_id(st) == *held_id_;
-}
-
-void Store::hold_as(const std::optional<FileId>& id) {
-  held_id_.reset();
-  if (!held_ || !id) return;
-  // A change of the file within the clock tick of its last change can leave
-  // all of its identity as it was (same inode, size and times). Only a file
-  // last changed before the current tick is told apart from any later change.
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-  if (id->ctime_ns < nanoseconds(now)) held_id_ = id;
-}
-
-void* Store::Overflow::do_allocate(std::size_t n, std::size_t align) {
-  taken += n;
-  return json::storage_ptr()->allocate(n, align);
-}
-
-void Store::Overflow::do_deallocate(void* p, std::size_t n, std::size_t align) {
-  json::storage_ptr()->deallocate(p, n, align);
-}
-
-bool Store::Overflow::do_is_equal(const json::memory_resource& other) const noexcept {
-  return this == &other;
+  return std::move(*doc);
 }
 
 Store::Existing Store::inspect_existing(int dir, const std::string& name, const fs::path& path) {
@@ -203,10 +133,6 @@ std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struc
 }
 
 void Store::save_data(const json::value& doc) {
-  // Whatever happens here, the held document matches the file again only
-  // once this save has succeeded.
-  held_id_.reset();
-  bool saving_held = held_ && &doc == &*held_;
   // A link stays a link: its target is what is replaced.
   fs::path target = resolve_links(data_file());
   fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -218,7 +144,7 @@ void Store::save_data(const json::value& doc) {
   if (existing.exists)
     file.set_mode(existing.mode & 07777);  // the user's choice of who may read it
   std::size_t size = 0;
-  bool exact = write_file_form(doc, [&](std::string_view piece) {
+  write_file_form(doc, [&](std::string_view piece) {
     file.write(piece);
     size += piece.size();
   });
@@ -237,16 +163,9 @@ void Store::save_data(const json::value& doc) {
       now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
       nanoseconds(now.st_mtim) == nanoseconds(written.st_mtim) && now.st_size == written.st_size)
     known_good_ = file_id(now);
-  // Kept only if it is what reading the file back would give: the text reads
-  // back as this value, and the load adds nothing to it but missing defaults.
-  if (!saving_held || !exact || !usable(doc)) return;
-  add_missing_defaults(held_->get_object());
-  adopt_lists(held_->get_object());
-  hold_as(known_good_);
 }
 
 std::span<unsigned char> Store::document_arena() {
-  drop_held();  // the memory is the held document's
   // A parsed document takes about one and a half times its text; an operation
   // that needs more takes the rest from the heap.
   std::size_t want = size_hint() / 2 * 3 + (std::size_t{1} << 20);

@@ -38,25 +38,13 @@ class Store {
   // values are allocated from storage (the default heap when none is given).
   json::object load_data(json::storage_ptr storage = {});
 
-  // The same document, held in the store's memory from operation to operation:
-  // the file is read again only when it is no longer the file the held copy
-  // was read from or written as (someone else changed or replaced it), or
-  // after forget_document. load_data's rules and failures apply to each read.
-  // Call with the lock held. The value is always an object.
-  json::value& document();
-  // The held document may differ from the file (an operation changed it and
-  // did not save it): the next document() reads the file again. Its memory
-  // stays until then, since an answer may still use it.
-  void forget_document();
-
   // Replaces the data file whole and durably: a new file in its folder (the
   // folder of its target when it is a symbolic link, which stays a link),
   // fsync, rename over it, fsync of the folder. An existing file that does not
   // load is first moved aside to <name>.unreadable-YYYYMMDD-HHMMSS (with -2,
   // -3, ... when that name is taken); one that cannot be read is never
   // replaced. Throws on any failure; up to the rename the previous file stays
-  // in place. Saving the held document keeps it held, as what the file now
-  // holds. Call with the lock held.
+  // in place. Call with the lock held.
   void save_data(const json::value& doc);
 
   // The category lists, as stored (any JSON value). Read and set under the lock.
@@ -71,10 +59,10 @@ class Store {
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
 
-  // Memory for one document, reused (under the lock) so that a document-sized
-  // tree does not fault in fresh pages on every read. Sized from the data
-  // file, and given back when it is far larger than the current file needs.
-  // It is the held document's memory: taking it drops that document.
+  // Memory for one operation's working document, reused from operation to
+  // operation (under the lock) so that a document-sized tree does not fault in
+  // fresh pages on every request. Sized from the data file, and given back
+  // when it is far larger than the current file needs.
   std::span<unsigned char> document_arena();
 
   // The size of the data file as last read or written (0 when there was
@@ -82,8 +70,7 @@ class Store {
   // out without regrowing.
   std::size_t size_hint() const { return last_size_; }
 
-  // Memory the store keeps between operations (the arena, which holds the
-  // document, and the read buffer).
+  // Memory the store keeps between operations (the arena and the read buffer).
   std::size_t retained_bytes() const { return arena_size_ + read_buffer_.capacity(); }
 
  private:
@@ -110,27 +97,6 @@ class Store {
   // not valid JSON; throws when it cannot be read.
   std::optional<json::value> parse_file(int fd, const std::filesystem::path& path, struct stat& st,
                                         json::storage_ptr storage);
-  // The category lists as the document holds them.
-  void adopt_lists(const json::object& doc);
-  // Frees the held document.
-  void drop_held();
-  // Whether the held document is what the data file holds now.
-  bool held_is_current() const;
-  // Records id as the state of the file the held document matches, when a
-  // later change of the file is sure to give it another id.
-  void hold_as(const std::optional<FileId>& id);
-
-  // What the held document's arena takes from the heap once the store's
-  // memory for it is used up (changes and answers add to it).
-  class Overflow : public json::memory_resource {
-   public:
-    std::size_t taken = 0;
-
-   private:
-    void* do_allocate(std::size_t n, std::size_t align) override;
-    void do_deallocate(void* p, std::size_t n, std::size_t align) override;
-    bool do_is_equal(const json::memory_resource& other) const noexcept override;
-  };
 
   std::filesystem::path base_dir_;
   std::mutex mutex_;
@@ -145,10 +111,4 @@ class Store {
   std::string read_buffer_;
   std::unique_ptr<unsigned char[]> arena_;
   std::size_t arena_size_ = 0;
-  // The held document, in a monotonic arena over arena_ (then Overflow).
-  Overflow overflow_;
-  std::optional<json::monotonic_resource> held_arena_;
-  std::optional<json::value> held_;
-  // The file the held document matches; nothing when that cannot be told.
-  std::optional<FileId> held_id_;
 };
