@@ -89,6 +89,7 @@ void Application::exit(int status) {
 
 void Application::initial_load() {
   std::lock_guard<std::mutex> hold(store_.lock());
+  store_.remove_leftovers();
   // Only the category lists are kept; the document is dropped in one piece.
   json::monotonic_resource arena;
   try {

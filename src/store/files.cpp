@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -181,6 +182,36 @@ std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
   }
   throw_errno(EEXIST,
               "move " + (folder / name).string() + " aside: every name " + aside + "[-N] is taken");
+}
+
+Retired::Retired(int dir, const fs::path& folder, const std::string& name, off_t size) {
+  // Below this, freeing the blocks costs less than starting a thread.
+  constexpr off_t LARGE = off_t{1} << 20;
+  if (size < LARGE) return;
+  for (int tries = 0; tries < 8; ++tries) {
+    std::string second = prefix_for(name) + random_hex();
+    if (::linkat(dir, name.c_str(), dir, second.c_str(), 0) == 0) {
+      path_ = folder / second;
+      return;
+    }
+    if (errno != EEXIST) return;
+  }
+}
+
+Retired::~Retired() {
+  if (path_.empty()) return;
+  try {
+    std::thread([path = path_] { ::unlink(path.c_str()); }).detach();
+  } catch (const std::system_error&) {
+    ::unlink(path_.c_str());  // no thread to be had: removed here, late rather than never
+  }
+}
+
+void remove_leftovers(const fs::path& folder, const std::string& prefix) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().starts_with(prefix)) ::unlink(it->path().c_str());
+  }
 }
 
 void sync_folder(int dir, const fs::path& folder) {

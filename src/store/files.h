@@ -91,5 +91,28 @@ class NewFile {
 std::string keep_aside(int dir, const std::filesystem::path& folder, const std::string& name,
                        const std::string& aside);
 
+// A second name for a large file about to be replaced, so that replacing it
+// does not free its blocks while the caller waits (milliseconds for a large
+// file on ext4): the second name is removed on a thread of its own when this
+// goes out of scope. Nothing is done for a small file, or where the folder
+// cannot hold hard links.
+class Retired {
+ public:
+  // The prefix of the second names: what a process that ended before
+  // removing them left can be found by it.
+  static std::string prefix_for(const std::string& name) { return name + ".old-"; }
+
+  Retired(int dir, const std::filesystem::path& folder, const std::string& name, off_t size);
+  ~Retired();
+  Retired(const Retired&) = delete;
+  Retired& operator=(const Retired&) = delete;
+
+ private:
+  std::filesystem::path path_;  // empty when there is no second name
+};
+
+// Removes the files of folder whose names start with prefix; failures are ignored.
+void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix);
+
 // Flushes an open folder's entries (a rename in it) to disk.
 void sync_folder(int dir, const std::filesystem::path& folder);

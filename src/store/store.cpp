@@ -153,6 +153,9 @@ void Store::save_data(const json::value& doc) {
   // A file that does not load may be the only copy of the user's data.
   if (existing.exists && !existing.loads)
     keep_aside(dir.get(), folder, name, name + ".unreadable-" + time_stamp());
+  // Declared before the rename and so removed after it, whatever happens.
+  Retired previous(dir.get(), folder, name,
+                   existing.exists && existing.loads ? written.st_size : 0);
   file.rename_to(name);
   last_size_ = size;
   known_good_.reset();
@@ -163,6 +166,16 @@ void Store::save_data(const json::value& doc) {
       now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
       nanoseconds(now.st_mtim) == nanoseconds(written.st_mtim) && now.st_size == written.st_size)
     known_good_ = file_id(now);
+}
+
+void Store::remove_leftovers() {
+  try {
+    fs::path target = resolve_links(data_file());
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    ::remove_leftovers(folder, Retired::prefix_for(target.filename().string()));
+  } catch (const std::system_error&) {
+    // Nothing to tidy where the folder cannot be reached; a save will say why.
+  }
 }
 
 std::span<unsigned char> Store::document_arena() {

@@ -56,6 +56,10 @@ class Store {
   void set_category_lists(const json::value& joint, const json::value& personal,
                           const json::value& savings);
 
+  // Removes the old files' second names that a save of a process that ended
+  // before removing them left beside the data file.
+  void remove_leftovers();
+
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
 

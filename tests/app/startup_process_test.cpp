@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -70,6 +71,26 @@ TEST(StartupFiles, ADataFileThatCannotBeReadStillLetsTheServiceStart) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(app.output().find("cannot read the data file"), std::string::npos) << app.output();
   EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200);
+  app.kill_group(SIGTERM);
+  EXPECT_EQ(app.wait_exit(10), 0);
+}
+
+TEST(StartupFiles, OldFilesLeftBySavesOfAnEndedProcessAreRemoved) {
+  ASSERT_FALSE(port_5050_open()) << "port 5050 is taken";
+  const std::string left = "velmora_data.json.old-0123456789abcdef";
+  const std::vector<std::string> kept = {"velmora_data.json.unreadable-20260101-000000",
+                                         "notes.old-1", "velmora_data.json"};
+  RunningCopy app(VELMORA_SERVER_BIN, false, [&](const fs::path& folder) {
+    write_text(folder / left, R"({"user_name": "Older"})");
+    for (const std::string& name : kept) write_text(folder / name, R"({"user_name": "Ann"})");
+  });
+  app.start();
+  ASSERT_TRUE(app.wait_listening()) << app.output();
+  // Removed by the start-up load, which comes shortly after the service starts.
+  for (int i = 0; i < 200 && fs::exists(app.folder() / left); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(fs::exists(app.folder() / left));
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(app.folder() / name)) << name;
   app.kill_group(SIGTERM);
   EXPECT_EQ(app.wait_exit(10), 0);
 }

@@ -12,10 +12,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "scratch.h"
 #include "store/json_codec.h"
@@ -324,6 +326,21 @@ TEST(DataFile, AReaderOfTheReplacedFileKeepsSeeingTheWholeOldDocument) {
   ASSERT_GE(n, 0);
   seen.resize(static_cast<std::size_t>(n));
   EXPECT_EQ(seen, GOOD);
+}
+
+TEST(DataFile, AReplacedLargeFileLeavesNothingBesideTheNewOne) {
+  TestService s;
+  for (char c : {'a', 'b', 'c'}) {
+    json::value doc = json::object{{"user_name", std::string(std::size_t{2} << 20, c)}};
+    ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
+    EXPECT_EQ(*s.raw(), write_file_form(doc));
+  }
+  // The old file is freed off the request's path, so its second name may
+  // stand for a moment.
+  const std::set<std::string> only{"Data", "velmora_data.json"};
+  for (int i = 0; i < 500 && names_in(s.folder()) != only; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(names_in(s.folder()), only);
 }
 
 TEST(DataFile, TheNewFileKeepsWhoMayReadTheOldOne) {
