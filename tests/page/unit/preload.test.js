@@ -10,8 +10,8 @@ import { fileURLToPath } from 'node:url';
 const DATA = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../Data');
 const template = fs.readFileSync(path.join(DATA, 'templates', 'index.html'), 'utf8');
 
-// Specifiers of static imports and re-exports, minified or not.
-const SPECIFIER = /(?:\bimport|\bfrom)\s*['"]([^'"]+)['"]/g;
+// What static imports and re-exports name, minified or not.
+const IMPORTED = /(?:\bimport|\bfrom)\s*['"]([^'"]+)['"]/g;
 
 function moduleGraph(entry, importMap) {
   const found = [];
@@ -21,11 +21,11 @@ function moduleGraph(entry, importMap) {
     if (found.includes(url)) continue;
     found.push(url);
     const text = fs.readFileSync(path.join(DATA, url), 'utf8');
-    for (const [, spec] of text.matchAll(SPECIFIER)) {
+    for (const [, named] of text.matchAll(IMPORTED)) {
       // Only module paths and bare names the import map knows: "from" also
       // stands in the page's texts.
-      if (!(spec in importMap) && !/^\.{0,2}\/[\w./-]+\.m?js$/.test(spec)) continue;
-      const next = importMap[spec] || new URL(spec, `http://page${url}`).pathname;
+      if (!(named in importMap) && !/^\.{0,2}\/[\w./-]+\.m?js$/.test(named)) continue;
+      const next = importMap[named] || new URL(named, `http://page${url}`).pathname;
       queue.push(next);
     }
   }
