@@ -114,7 +114,7 @@ Store::Existing Store::inspect_existing(int dir, const std::string& name, const 
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0)
     throw std::system_error(errno, std::generic_category(), "stat " + path.string());
-  Existing existing{true, true, st.st_mode};
+  Existing existing{true, true, st.st_mode, st.st_size};
   // Unchanged since we loaded or wrote it, and readable now: it still loads.
   if (S_ISREG(st.st_mode) && known_good_ == file_id(st)) return existing;
   json::monotonic_resource scratch;
@@ -132,11 +132,15 @@ std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struc
   return parser.finish();
 }
 
-void Store::save_data(const json::value& doc) {
+Store::Target Store::target() const {
   // A link stays a link: its target is what is replaced.
-  fs::path target = resolve_links(data_file());
-  fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string name = target.filename().string();
+  fs::path path = resolve_links(data_file());
+  fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  return {path, folder, path.filename().string()};
+}
+
+void Store::save_data(const json::value& doc) {
+  auto [target, folder, name] = this->target();
   FileDescriptor dir = open_folder(folder);
   Existing existing = inspect_existing(dir.get(), name, target);
 
@@ -154,8 +158,7 @@ void Store::save_data(const json::value& doc) {
   if (existing.exists && !existing.loads)
     keep_aside(dir.get(), folder, name, name + ".unreadable-" + time_stamp());
   // Declared before the rename and so removed after it, whatever happens.
-  Retired previous(dir.get(), folder, name,
-                   existing.exists && existing.loads ? written.st_size : 0);
+  Retired previous(dir.get(), folder, name, existing.exists && existing.loads ? existing.size : 0);
   file.rename_to(name);
   last_size_ = size;
   known_good_.reset();
@@ -170,9 +173,8 @@ void Store::save_data(const json::value& doc) {
 
 void Store::remove_leftovers() {
   try {
-    fs::path target = resolve_links(data_file());
-    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    ::remove_leftovers(folder, Retired::prefix_for(target.filename().string()));
+    Target t = target();
+    ::remove_leftovers(t.folder, Retired::prefix_for(t.name));
   } catch (const std::system_error&) {
     // Nothing to tidy where the folder cannot be reached; a save will say why.
   }

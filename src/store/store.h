@@ -94,7 +94,16 @@ class Store {
     bool exists = false;
     bool loads = false;
     mode_t mode = 0;
+    off_t size = 0;
   };
+  // The file a save replaces: the data file, or its target when it is a
+  // symbolic link, with its folder and its name there.
+  struct Target {
+    std::filesystem::path path;
+    std::filesystem::path folder;
+    std::string name;
+  };
+  Target target() const;
   Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
   // The file open as fd parsed as it is read, a piece at a time through
   // read_buffer_; st gets its status from before the read. Nothing when it is
