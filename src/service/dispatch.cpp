@@ -68,8 +68,15 @@ OutgoingAnswer static_answer(const Store& store, std::string_view method, std::s
 
 OutgoingAnswer to_outgoing(Answer& a) {
   // Moved, not copied: an answer can be as large as the document.
-  if (!a.content_type.empty()) return {a.status, std::move(a.content_type), std::move(a.text)};
-  return {a.status, "application/json", write_answer_form(a.value, a.size_hint)};
+  if (!a.content_type.empty())
+    return {.status = a.status,
+            .content_type = std::move(a.content_type),
+            .body = std::move(a.text),
+            .no_store = true};
+  return {.status = a.status,
+          .content_type = "application/json",
+          .body = write_answer_form(a.value, a.size_hint),
+          .no_store = true};
 }
 
 OutgoingAnswer run_route(Store& store, const Route& route, Body body) {

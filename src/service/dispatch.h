@@ -25,6 +25,9 @@ struct OutgoingAnswer {
   int status = 200;
   std::string content_type;
   std::string body;
+  // An operation's answer is the household as it is now: a browser keeps no
+  // copy of it on disk, and holding one would only slow the answer down.
+  bool no_store = false;
 };
 
 // The answer to one request. port is the port the service listens on, which

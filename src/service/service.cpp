@@ -83,6 +83,7 @@ int header_refusal(const http::request_header<>& h) {
 HttpAnswer make_answer(OutgoingAnswer out, unsigned version, bool keep_alive, bool head) {
   HttpAnswer res{static_cast<http::status>(out.status), version};
   res.set(http::field::content_type, out.content_type);
+  if (out.no_store) res.set(http::field::cache_control, "no-store");
   res.keep_alive(keep_alive);
   std::size_t size = out.body.size();
   if (!head) res.body() = std::move(out.body);

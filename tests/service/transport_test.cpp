@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -179,6 +180,21 @@ TEST_F(Framing, MethodsThePathDoesNotListAre405AndUnknownPaths404) {
   EXPECT_EQ(head.header("Content-Type"), "application/json");
   EXPECT_EQ(head.header("Content-Length"), std::to_string(get.body.size()));
   EXPECT_EQ(*s.raw(), before);
+}
+
+TEST_F(Framing, AnswersOfTheHouseholdAreKeptInNoBrowserCache) {
+  std::ofstream(s.folder() / "Data" / "static" / "app.css") << "body {}";
+  std::ofstream(s.folder() / "Data" / "templates" / "index.html") << "<p>page</p>";
+  const std::pair<const char*, const char*> cases[] = {
+      {"GET /api/data", "no-store"},       {"GET /api/meta", "no-store"},
+      {"POST /api/heartbeat", "no-store"}, {"GET /", "no-store"},
+      {"GET /static/app.css", ""},
+  };
+  for (const auto& [request, cache] : cases) {
+    HttpReply r = one_exchange(s, raw(s, request, ""));
+    EXPECT_EQ(r.status, 200) << request;
+    EXPECT_EQ(r.header("Cache-Control"), cache) << request;
+  }
 }
 
 ServiceLimits short_deadlines() {

@@ -1,5 +1,7 @@
 // How fast the page is on the benchmark's heavy household (260 periods of 100
-// expenses): the figures are reported, not asserted.
+// expenses): the figures are reported, not asserted. Under Playwright the
+// browser records the network, which about doubles the time to receive the
+// household; the last test measures without that, as a user's browser runs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -7,6 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { launchBrowser, serverFor, ORIGIN, REPO, notice } from './harness.js';
+import { launchPlainChromium } from './plain_chromium.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -29,8 +32,11 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // the click to the refreshed screen painted, split at the service's answer.
 const measures = (page, name) => page.evaluate((n) => performance.getEntriesByName(n).map((e) => Math.round(e.duration)), name);
 
+let heavy = null;
+const heavyOnce = () => (heavy ??= heavyDocument());
+
 test('heavy household: time to a usable first screen and to the screen after an operation', async (t) => {
-  const raw = heavyDocument();
+  const raw = heavyOnce();
   await serverFor(t, { rawData: raw });
   const page = await browser.context.newPage();
   t.after(() => page.close());
@@ -101,4 +107,75 @@ test('heavy household: time to a usable first screen and to the screen after an 
     await page.getByRole('button', { name: /^Undo: / }).click();
     await page.getByRole('button', { name: /^Undo: |^Nothing to undo$/ }).and(page.locator(':enabled')).waitFor();
   });
+});
+
+// The same household in a Chromium that records no network, as a user's does:
+// the page is driven from inside (labels found, values typed, buttons
+// clicked) and its own timeline read.
+test('heavy household, network unrecorded: first screen and the screen after adding an expense', async (t) => {
+  const raw = heavyOnce();
+  const server = await serverFor(t, { rawData: raw });
+  const chromium = await launchPlainChromium();
+  t.after(() => chromium.close());
+  const report = (line) => { t.diagnostic(line); console.log(`speed, unrecorded: ${line}`); };
+
+  // Asked again until it gives a value: a script sent while the page is being
+  // replaced ends with the old page.
+  const poll = async (expression, what) => {
+    const end = Date.now() + 15000;
+    for (;;) {
+      const value = await chromium.evaluate(expression).catch(() => null);
+      if (value !== null && value !== undefined) return value;
+      if (Date.now() > end) throw new Error(`waited in vain for ${what}`);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+  };
+  const painted = [];
+  for (let i = 0; i < 3; i++) {
+    await chromium.goto('about:blank');
+    await chromium.goto(`${ORIGIN}/#personal`);
+    painted.push(await poll(`location.origin === ${JSON.stringify(ORIGIN)} ? performance.getEntriesByName('velmora:first-screen')
+      .map((e) => Math.round(e.duration))[0] : null`, 'the first screen'));
+  }
+  report(`first screen painted (from navigation start), 3 loads: ${painted.join(', ')} ms; median ${median(painted)} ms`);
+
+  const runs = 5;
+  const timeline = await chromium.evaluate(`(async (runs) => {
+    const until = async (what, ok) => {
+      const end = Date.now() + 15000;
+      while (!ok()) {
+        if (Date.now() > end) throw new Error('waited in vain for ' + what);
+        await new Promise((r) => setTimeout(r, 5));
+      }
+    };
+    const control = (name) => [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === name).control;
+    const button = (name) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === name);
+    const type = (name, value) => {
+      const input = control(name);
+      input.value = value;
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+    };
+    const durations = (name) => performance.getEntriesByName(name).map((e) => Math.round(e.duration));
+    await until('the expense form', () => button('Add expense') && !button('Add expense').disabled);
+    performance.clearMeasures();
+    for (let i = 0; i < runs; i++) {
+      type('Amount', String(20 + i));
+      type('What for', 'Unrecorded ' + i);
+      await until('the form to take the values', () => control('What for').value === 'Unrecorded ' + i &&
+        !button('Add expense').disabled);
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      button('Add expense').click();
+      await until('the refreshed screen', () => durations('velmora:operation-shown').length > i);
+      const rows = [...document.querySelectorAll('tbody tr')].map((r) => r.textContent);
+      if (!rows.some((r) => r.includes('Unrecorded ' + i))) throw new Error('the new expense is not listed');
+    }
+    return { shown: durations('velmora:operation-shown'), op: durations('velmora:operation'),
+      reload: durations('velmora:reload') };
+  })(${runs})`);
+  report(`expense added: screen refreshed ${timeline.shown.join(', ')} ms after the click (median ${median(timeline.shown)}); ` +
+    `of which the operation ${timeline.op.join(', ')} ms and reloading the document ${timeline.reload.join(', ')} ms`);
+  const stored = server.readDoc();
+  const slot = stored.periods[stored.current_period].profiles[String(stored.active_profile)];
+  const expenses = slot.additional_expenses.map((e) => e.reason);
+  for (let i = 0; i < runs; i++) assert.ok(expenses.includes(`Unrecorded ${i}`), `expense ${i} is in the file`);
 });
