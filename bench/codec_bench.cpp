@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "store/json_codec.h"
 #include "store/store.h"
@@ -90,6 +92,22 @@ void BM_ParseIntoArena(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseIntoArena)->Unit(benchmark::kMillisecond);
 
+// The answer of GET /api/data: a document as a load gives it (parsed into an
+// arena), written compactly with sorted keys.
+void BM_AnswerFormOfLoaded(benchmark::State& state) {
+  const std::string text = write_file_form(document());
+  json::monotonic_resource arena;
+  auto loaded = parse_json(text, json::storage_ptr(&arena));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string answer = write_answer_form(*loaded, text.size() / 5 * 3);
+    bytes = answer.size();
+    benchmark::DoNotOptimize(answer.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_AnswerFormOfLoaded)->Unit(benchmark::kMillisecond);
+
 // Documents of nothing but doubles: amounts of two decimals (Arg 2), or the
 // worst case of seventeen significant digits (Arg 17).
 void BM_ParseDoubles(benchmark::State& state) {
@@ -122,7 +140,12 @@ class StoreFolder {
   }
   ~StoreFolder() {
     store_.reset();
-    std::filesystem::remove_all(path_);
+    // A replaced file's second name may be going away on its own thread meanwhile.
+    std::error_code ec;
+    for (int attempt = 0; attempt < 50 && std::filesystem::exists(path_); ++attempt) {
+      std::filesystem::remove_all(path_, ec);
+      if (ec) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   Store& store() { return *store_; }
 
