@@ -26,14 +26,19 @@ function unnamedControls() {
 test('each screen fits from 1024x700 to 1920x1080 and names every control', async (t) => {
   await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser);
+  const overflow = () => page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+  await page.locator('canvas').first().waitFor();
   for (const [width, height] of SIZES) {
     await page.setViewportSize({ width, height });
+    // At once too: charts drawn for the wider window are redrawn a moment later.
+    const resized = await overflow();
+    assert.ok(resized <= 0, `the window made ${width}x${height} runs ${resized}px off the side before it settles`);
     for (const screen of SCREENS) {
       await page.goto(`http://127.0.0.1:5050/#${screen}`);
       await page.getByRole('navigation', { name: 'Screens' }).waitFor();
       await page.locator('main.screen .card').first().waitFor();
-      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-      assert.ok(overflow <= 0, `${screen} at ${width}x${height} runs ${overflow}px off the side`);
+      const off = await overflow();
+      assert.ok(off <= 0, `${screen} at ${width}x${height} runs ${off}px off the side`);
       assert.deepEqual(await page.evaluate(unnamedControls), [], `${screen} at ${width}x${height}`);
       if (width !== 1280) await screenshot(page, `size-${width}x${height}-${screen}`);
     }

@@ -161,8 +161,8 @@ test('heavy household, network unrecorded: first screen and the screen after add
     for (let i = 0; i < runs; i++) {
       type('Amount', String(20 + i));
       type('What for', 'Unrecorded ' + i);
-      await until('the form to take the values', () => control('What for').value === 'Unrecorded ' + i &&
-        !button('Add expense').disabled);
+      await until('the form to be free', () => !button('Add expense').disabled);
+      // The form's state takes the typed values when it is drawn next.
       await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       button('Add expense').click();
       await until('the refreshed screen', () => durations('velmora:operation-shown').length > i);
@@ -176,6 +176,8 @@ test('heavy household, network unrecorded: first screen and the screen after add
     `of which the operation ${timeline.op.join(', ')} ms and reloading the document ${timeline.reload.join(', ')} ms`);
   const stored = server.readDoc();
   const slot = stored.periods[stored.current_period].profiles[String(stored.active_profile)];
-  const expenses = slot.additional_expenses.map((e) => e.reason);
-  for (let i = 0; i < runs; i++) assert.ok(expenses.includes(`Unrecorded ${i}`), `expense ${i} is in the file`);
+  for (let i = 0; i < runs; i++) {
+    const e = slot.additional_expenses.find((x) => x.reason === `Unrecorded ${i}`);
+    assert.equal(e && e.amount, 20 + i, `expense ${i} is in the file with its amount`);
+  }
 });
