@@ -80,7 +80,9 @@ async function exchange(method, path, body) {
   const type = response.headers.get('Content-Type') || '';
   if (type.startsWith('application/json')) {
     try {
-      text = await response.text();
+      // Read as bytes and decoded once: with a large answer Chromium is
+      // markedly quicker this way than through text().
+      text = new TextDecoder().decode(await response.arrayBuffer());
       value = JSON.parse(text);
     } catch (e) {
       throw new ApiError('Velmora sent an answer that could not be read.', { status: response.status, path });
