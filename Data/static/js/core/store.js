@@ -5,6 +5,7 @@
 // Each change done through act() can be taken back with undo().
 import { api, ApiError } from './api.js';
 import { createUndoHistory } from './undo.js';
+import { takeFirstAnswers } from './first_load.js';
 
 let state = {
   status: 'loading', // 'loading' | 'ready' | 'failed'
@@ -80,14 +81,15 @@ function keepFocus(element) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The first load: the document and the service's facts (version, lists). A
-// service that does not answer yet (the window can open before it listens) is
-// asked again for a few seconds before the page says so.
+// The first load: the document and the service's facts (version, lists), as
+// asked for when the page started. A service that does not answer yet (the
+// window can open before it listens) is asked again for a few seconds before
+// the page says so.
 export async function load() {
   set({ status: 'loading', loadError: null });
   for (let attempt = 0; ; attempt++) {
     try {
-      const [loaded, meta] = await Promise.all([api.dataWithText(), api.meta()]);
+      const [loaded, meta] = await (takeFirstAnswers() || Promise.all([api.dataWithText(), api.meta()]));
       docText = loaded.text;
       set({ status: 'ready', doc: loaded.value, meta });
       markShown('velmora:first-screen', 0);
