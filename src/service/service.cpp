@@ -39,8 +39,10 @@ namespace {
 class Session;
 
 // Read sizes: the buffer holds at most one header and one read beyond it;
-// bodies go straight into the request.
+// bodies go on into the request. A large body (one of the few let in at once)
+// is read in pieces as large as the transport reads at all.
 constexpr std::size_t READ_CHUNK = 16 * 1024;
+constexpr std::size_t LARGE_READ_CHUNK = 64 * 1024;
 constexpr std::size_t BUFFER_KEPT = 64 * 1024;
 
 void set_cloexec(int fd) {
@@ -265,6 +267,8 @@ void Session::wait_for_permit() {
 
 void Session::start_body() {
   stream_.expires_at(request_deadline_);
+  // Left to grow on its own, the buffer would take the body in 512-byte reads.
+  buffer_.reserve(std::min(buffer_.max_size(), holds_permit_ ? LARGE_READ_CHUNK : READ_CHUNK));
   if (!beast::iequals(parser_->get()[http::field::expect], "100-continue")) return read_body();
   static constexpr std::string_view CONTINUE = "HTTP/1.1 100 Continue\r\n\r\n";
   asio::async_write(stream_, asio::buffer(CONTINUE.data(), CONTINUE.size()),
