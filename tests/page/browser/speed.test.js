@@ -169,15 +169,27 @@ test('heavy household, network unrecorded: first screen and the screen after add
       const rows = [...document.querySelectorAll('tbody tr')].map((r) => r.textContent);
       if (!rows.some((r) => r.includes('Unrecorded ' + i))) throw new Error('the new expense is not listed');
     }
-    return { shown: durations('velmora:operation-shown'), op: durations('velmora:operation'),
+    const added = { shown: durations('velmora:operation-shown'), op: durations('velmora:operation'),
       reload: durations('velmora:reload') };
+    // Undo writes the whole household back: the page sends 6.7 MB.
+    performance.clearMeasures();
+    const undo = () => [...document.querySelectorAll('button')].find((b) => /^Undo: /.test(b.getAttribute('aria-label')));
+    await until('the undo button', () => undo() && !undo().disabled);
+    undo().click();
+    await until('the screen after the undo', () => durations('velmora:operation-shown').length > 0);
+    return { added, undone: { shown: durations('velmora:operation-shown'), op: durations('velmora:operation'),
+      reload: durations('velmora:reload') } };
   })(${runs})`);
-  report(`expense added: screen refreshed ${timeline.shown.join(', ')} ms after the click (median ${median(timeline.shown)}); ` +
-    `of which the operation ${timeline.op.join(', ')} ms and reloading the document ${timeline.reload.join(', ')} ms`);
+  const { added, undone } = timeline;
+  report(`expense added: screen refreshed ${added.shown.join(', ')} ms after the click (median ${median(added.shown)}); ` +
+    `of which the operation ${added.op.join(', ')} ms and reloading the document ${added.reload.join(', ')} ms`);
+  report(`the last expense undone: screen refreshed ${undone.shown} ms after the click; ` +
+    `of which the operation (the household sent back whole) ${undone.op} ms and reloading the document ${undone.reload} ms`);
   const stored = server.readDoc();
   const slot = stored.periods[stored.current_period].profiles[String(stored.active_profile)];
-  for (let i = 0; i < runs; i++) {
+  for (let i = 0; i < runs - 1; i++) {
     const e = slot.additional_expenses.find((x) => x.reason === `Unrecorded ${i}`);
     assert.equal(e && e.amount, 20 + i, `expense ${i} is in the file with its amount`);
   }
+  assert.equal(slot.additional_expenses.some((x) => x.reason === `Unrecorded ${runs - 1}`), false, 'the undone one is not');
 });

@@ -61,6 +61,22 @@ test('a document given as text is saved as it stands and read back with its text
   assert.deepEqual(await api.dataWithText(), { value: { wage: 2500, t: 'caf\u00e9' }, text });
 });
 
+test('a whole household written back arrives as the same bytes, however it is sent', async () => {
+  const sent = [];
+  globalThis.fetch = async (path, init) => {
+    sent.push({ type: init.headers['Content-Type'], bytes: Buffer.from(await new Response(init.body).arrayBuffer()) });
+    return new Response('{"ok":true}', { headers: { 'Content-Type': 'application/json' } });
+  };
+  const small = '{"t": "caf\u00e9 → £"}';
+  const large = `{"notes": "${'£— \u00e9 2500.0 '.repeat(40000)}", "wage": 2500.0}`;
+  await api.save(small);
+  await api.save(large);
+  assert.deepEqual(sent.map((s) => s.type), ['application/json', 'application/json']);
+  assert.equal(sent[0].bytes.toString('utf8'), small);
+  assert.equal(sent[1].bytes.toString('utf8'), large);
+  assert.ok(large.length > 256 * 1024, 'large enough to go as a Blob');
+});
+
 test('a refusal comes back in plain words with the service\u2019s own text', async () => {
   fakeFetch(400, 'application/json', '{"error":"Locked"}\n');
   await assert.rejects(api.addExpense({ amount: 1 }), (e) => e instanceof ApiError && e.refusal === 'Locked'

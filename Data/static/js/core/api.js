@@ -61,13 +61,19 @@ function failureMessage(status) {
   return `Velmora answered with an error (status ${status}). Nothing was changed.`;
 }
 
+// Beyond this many characters a body goes as a Blob of its UTF-8 bytes, the
+// same bytes as the text: Chromium sends a whole household that way in about
+// half the time it takes for a string.
+const LARGE_BODY = 256 * 1024;
+
 // A body given as text is sent as it stands: a document written back from its
 // own text keeps every number exactly as the file had it (2500.0 stays 2500.0).
 async function exchange(method, path, body) {
   const init = { method, headers: {} };
   if (body !== undefined) {
     init.headers['Content-Type'] = 'application/json';
-    init.body = typeof body === 'string' ? body : JSON.stringify(body);
+    const text = typeof body === 'string' ? body : JSON.stringify(body);
+    init.body = text.length > LARGE_BODY ? new Blob([text]) : text;
   }
   let response;
   try {
