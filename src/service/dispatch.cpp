@@ -68,14 +68,10 @@ OutgoingAnswer static_answer(const Store& store, std::string_view method, std::s
 
 OutgoingAnswer to_outgoing(Answer& a) {
   // Moved, not copied: an answer can be as large as the document.
-  if (!a.content_type.empty())
-    return {.status = a.status,
-            .content_type = std::move(a.content_type),
-            .body = std::move(a.text),
-            .no_store = true};
+  bool page = !a.content_type.empty();
   return {.status = a.status,
-          .content_type = "application/json",
-          .body = write_answer_form(a.value, a.size_hint),
+          .content_type = page ? std::move(a.content_type) : "application/json",
+          .body = page ? std::move(a.text) : write_answer_form(a.value, a.size_hint),
           .no_store = true};
 }
 
