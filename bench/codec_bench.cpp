@@ -4,15 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "store/json_codec.h"
 #include "store/store.h"
+#include "support/files.h"
 
 namespace {
 
@@ -140,12 +139,7 @@ class StoreFolder {
   }
   ~StoreFolder() {
     store_.reset();
-    // A replaced file's second name may be going away on its own thread meanwhile.
-    std::error_code ec;
-    for (int attempt = 0; attempt < 50 && std::filesystem::exists(path_); ++attempt) {
-      std::filesystem::remove_all(path_, ec);
-      if (ec) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    remove_folder(path_);
   }
   Store& store() { return *store_; }
 

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/files.h"
+
 // A new empty folder under the system's temporary folder, removed with its contents.
 class TempFolder {
  public:
@@ -19,10 +21,7 @@ class TempFolder {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
   }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~TempFolder() { remove_folder(path_); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
   const std::filesystem::path& path() const { return path_; }

@@ -42,11 +42,12 @@ RunningCopy::~RunningCopy() {
   }
   std::error_code ec;
   fs::remove_all(folder_, ec);
+  fs::remove(log_path(), ec);
 }
 
 void RunningCopy::start(const fs::path& cwd, const std::vector<std::string>& extra_env,
                         const std::function<void()>& in_child) {
-  std::string log = (folder_.string() + ".log");
+  std::string log = log_path();
   fs::path version_file = folder_ / "Data" / "velmora_version.txt";
   version_at_start_.reset();
   if (fs::exists(version_file)) version_at_start_ = read_text(version_file);
@@ -70,7 +71,7 @@ void RunningCopy::start(const fs::path& cwd, const std::vector<std::string>& ext
 }
 
 std::string RunningCopy::output() const {
-  std::ifstream in(folder_.string() + ".log");
+  std::ifstream in(log_path());
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();

@@ -45,6 +45,9 @@ class RunningCopy {
   std::string output() const;  // what it wrote to standard output and error
 
  private:
+  // The copy's output, beside its folder so that the folder holds only what
+  // the copy itself writes.
+  std::string log_path() const { return folder_.string() + ".log"; }
   std::filesystem::path folder_;
   std::filesystem::path binary_;
   std::string identity_;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "store/json_codec.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,8 +44,7 @@ TestService::TestService(std::optional<RouteTable> routes, ServiceLimits limits)
 TestService::~TestService() {
   service_->stop();
   thread_.join();
-  std::error_code ec;
-  fs::remove_all(folder_, ec);
+  remove_folder(folder_);
 }
 
 Reply TestService::request(const std::string& method, const std::string& path,
