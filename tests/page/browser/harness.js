@@ -15,7 +15,10 @@ const HERE = path.dirname(fileURLToPath(import.meta.url));
 export const REPO = path.resolve(HERE, '../../..');
 export const BUILD = process.env.VELMORA_BUILD_DIR || path.join(REPO, 'build');
 export const ORIGIN = 'http://127.0.0.1:5050';
-const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
+export const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
+// Headless, and quiet: nothing of its own on the network while it is timed.
+export const CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
 export function portTaken() {
   return new Promise((resolve) => {
@@ -92,8 +95,7 @@ export async function launchBrowser() {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: CHROMIUM_FLAGS,
     viewport: { width: 1280, height: 800 },
     locale: 'en-GB',
   });

@@ -6,14 +6,12 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-
-const CHROMIUM = process.env.VELMORA_CHROMIUM || '/usr/bin/chromium';
+import { CHROMIUM, CHROMIUM_FLAGS } from './harness.js';
 
 export async function launchPlainChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-plain-chromium-'));
-  const child = spawn(CHROMIUM, ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--window-size=1280,800',
-    '--remote-debugging-pipe', `--user-data-dir=${profile}`, 'about:blank'],
+  const child = spawn(CHROMIUM, [...CHROMIUM_FLAGS, '--window-size=1280,800', '--remote-debugging-pipe',
+    `--user-data-dir=${profile}`, 'about:blank'],
   { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
   const toBrowser = child.stdio[3];
   const fromBrowser = child.stdio[4];
