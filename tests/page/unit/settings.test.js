@@ -38,6 +38,14 @@ test('texts that a spreadsheet would run as a formula are made plain', () => {
   for (const [text, want] of [
     ['=SUM(A1:A9)', "'=SUM(A1:A9)"], ['+44 20 7946', "'+44 20 7946"], ['-5 refund', "'-5 refund"],
     ['@home', "'@home"], ['\tTab', "'\tTab"], ['Weekly shop', 'Weekly shop'], ['a=b', 'a=b'],
+    // white space a spreadsheet skips before the sign
+    [' =1+1', "' =1+1"], ['\n=1+1', "'\n=1+1"], ['\u00a0=1+1', "'\u00a0=1+1"], ['\r=1', "'\r=1"],
+    ['\n', "'\n"], ['  \u00a0 +44', "'  \u00a0 +44"], ['\u2003@x', "'\u2003@x"],
+    // fullwidth signs, alone or after white space
+    ['\uff1dSUM(A1)', "'\uff1dSUM(A1)"], ['\uff0b1', "'\uff0b1"], ['\uff0d1', "'\uff0d1"], ['\uff20a', "'\uff20a"],
+    [' \uff1d1', "' \uff1d1"],
+    // white space before plain text, and signs further in, stay as they are
+    [' Weekly shop', ' Weekly shop'], ['\u00a0Rent', '\u00a0Rent'], ['Rent \uff1d 5', 'Rent \uff1d 5'], ['', ''],
   ]) assert.equal(guardText(text), want, JSON.stringify(text));
 });
 

@@ -12,7 +12,11 @@ export const HEADER = ['Type', 'Date', 'Description', 'Category', 'Budget catego
 
 // A spreadsheet runs a cell that starts like a formula; a leading apostrophe
 // makes it plain text. Only texts get it: a negative amount stays a number.
-const FORMULA_START = /^[=+\-@\t\r]/;
+// Spreadsheets also take the fullwidth signs (＝ ＋ － ＠) as formula starts,
+// and skip white space before them (space, tab, CR, LF, no-break space and the
+// other Unicode spaces), so " =1+1" runs too. Tab and CR are guarded on their
+// own, as they always were; other leading white space only when a sign follows.
+const FORMULA_START = /^[\t\r\n]|^[\s\u00a0\ufeff]*[=+\-@\uff1d\uff0b\uff0d\uff20]/;
 
 export function guardText(text) {
   return FORMULA_START.test(text) ? `'${text}` : text;
