@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { api, ApiError, refusalMessage } from '../../../Data/static/js/core/api.js';
+import { api, ApiError, refusalMessage, failureMessage } from '../../../Data/static/js/core/api.js';
 
 // Answers every request with the given status, content type and body text,
 // and records what was asked.
@@ -89,7 +89,8 @@ test('a refusal comes back in plain words with the service\u2019s own text', asy
 
 test('failures are errors too, never silent', async () => {
   fakeFetch(500, 'text/html', '<h1>500 Internal Server Error</h1>');
-  await assert.rejects(api.addIncome({ amount: 1 }), (e) => e.status === 500 && e.refusal === null && /Nothing was changed/.test(e.message));
+  await assert.rejects(api.addIncome({ amount: 1 }), (e) => e.status === 500 && e.refusal === null
+    && /may or may not have been saved/.test(e.message) && !/Nothing was changed/.test(e.message));
   fakeFetch(200, 'text/html', 'not json');
   await assert.rejects(api.data(), /could not be read/);
   globalThis.fetch = async () => { throw new TypeError('Failed to fetch'); };
@@ -99,4 +100,11 @@ test('failures are errors too, never silent', async () => {
 test('refusals the page does not know still show their text', () => {
   assert.equal(refusalMessage('/api/goal/add', 'Something new'), 'Velmora refused: Something new');
   assert.equal(refusalMessage('/api/budget_category/add', 'Exists'), 'There is already a budget category with that name.');
+});
+
+test('only failures that come before anything runs say that nothing changed', () => {
+  // a 500 may follow a change already in the file
+  for (const [status, nothingChanged] of [[500, false], [502, false], [503, true], [413, true], [400, true], [415, true]]) {
+    assert.equal(/Nothing was changed/.test(failureMessage(status)), nothingChanged, String(status));
+  }
 });

@@ -55,9 +55,17 @@ export function refusalMessage(path, text) {
   return typeof text === 'string' && text ? `Velmora refused: ${text}` : 'Velmora refused this.';
 }
 
-function failureMessage(status) {
-  if (status === 500) return 'Velmora could not do this: something in the household file did not fit. Nothing was changed.';
+// A 500 can come after the change is already in the file (the folder's flush
+// failed after the new file took its place), so those words promise nothing:
+// the page reloads what is stored after every call and shows that. Other
+// answers come before anything runs.
+export function failureMessage(status) {
+  if (status === 500 || (status > 500 && status !== 503)) {
+    return 'Velmora could not finish this. The change may or may not have been saved: '
+      + 'the screen now shows the household as it is stored. Check it before trying again.';
+  }
   if (status === 413) return 'That was too much to send at once. Nothing was changed.';
+  if (status === 503) return 'Velmora was too busy to do this just now. Nothing was changed: try again.';
   return `Velmora answered with an error (status ${status}). Nothing was changed.`;
 }
 
