@@ -98,3 +98,25 @@ test('a budget category the template already has is refused in plain words', asy
   await notice(page, 'Budget category added.');
   assert.deepEqual(slotOf(server.readDoc()).budget_categories.at(-1), { name: 'PETROL', allocated: 100, warn_pct: 80 });
 });
+
+test('an amount is read the same way in every engine: thousands commas count, letters are refused', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  const amount = page.getByLabel('Income amount');
+  await page.getByLabel('Income description').fill('Bonus');
+  // typed key by key, as a person does: nothing is dropped on the way
+  await amount.pressSequentially('abc2,5OO.50');
+  assert.equal(await amount.inputValue(), 'abc2,5OO.50');
+  await page.getByText('Type the amount in digits, such as 2500.50 or 2,500.50.').waitFor();
+  assert.equal(await amount.getAttribute('aria-invalid'), 'true');
+  await page.getByRole('button', { name: 'Add income' }).click();
+  await page.waitForTimeout(300);
+  assert.deepEqual(slotOf(server.readDoc()).additional_incomes, [], 'nothing is sent while the amount does not read');
+
+  await amount.fill('');
+  await amount.pressSequentially('2,500.50');
+  assert.equal(await page.locator('.field-error').count(), 0);
+  await page.getByRole('button', { name: 'Add income' }).click();
+  await notice(page, 'Income added.');
+  assert.equal(slotOf(server.readDoc()).additional_incomes[0].amount, 2500.5);
+});

@@ -33,3 +33,27 @@ test('wholeOr reads whole numbers and falls back', () => {
   assert.equal(wholeOr('8.5', 80), 80);
   assert.equal(wholeOr(null, 80), 80);
 });
+
+test('typed amounts read the same in every engine, and what is no number is refused', async () => {
+  const { readAmount, amountValue } = await import('../../../Data/static/js/core/numbers.js');
+  const read = [
+    ['2500.50', 2500.5], ['2,500.50', 2500.5], ['1,234,567', 1234567], [' 12 ', 12], ['\u00a07.5', 7.5],
+    ['.5', 0.5], ['5.', 5], ['-3.20', -3.2], ['\u22123.20', -3.2], ['+4', 4], ['0', 0], ['-0', 0],
+    ['999,999.999', 999999.999], ['007', 7], [12.5, 12.5],
+  ];
+  for (const [text, want] of read) assert.deepEqual(readAmount(text), { value: want }, JSON.stringify(text));
+  for (const text of ['', '   ', null, undefined]) assert.deepEqual(readAmount(text), { value: 0, empty: true }, String(text));
+
+  const notNumbers = ['abc2,5OO.50', '2,5OO.50', '25.50abc', 'abc', '.', '-', '1.2.3', '1e3', '£5', '5 000', '0x10',
+    '1,2', 'Infinity', 'NaN', '--1', '5-', ',500', '500,'];
+  for (const text of notNumbers) {
+    const r = readAmount(text);
+    assert.ok(r.error && r.value === undefined, `${JSON.stringify(text)} is refused`);
+    assert.equal(amountValue(text), 0, `${JSON.stringify(text)} is never read as a part of itself`);
+  }
+  // commas in the wrong places get words of their own
+  for (const text of ['2,50', '25,00.50', '1,2345', '12,34,567']) assert.match(readAmount(text).error, /comma/, text);
+  assert.match(readAmount('abc2,5OO.50').error, /digits/);
+  assert.match(readAmount('9'.repeat(400)).error, /too large/);
+  assert.equal(amountValue('2,500.50'), 2500.5);
+});

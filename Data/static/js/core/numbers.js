@@ -51,3 +51,48 @@ export function wholeOr(value, fallback) {
   if (typeof value === 'boolean') return value ? 1 : 0;
   return fallback;
 }
+
+// An amount as a person types it, read the same way in every browser engine
+// (a number input reads differently in each: one drops letters, one refuses
+// commas). Digits with an optional sign and decimal point; commas only
+// between groups of three digits before the point ("2,500.50"). White space
+// around it is ignored, and "−" counts as a minus sign. Gives {value} (0 for
+// an empty text, with empty set) or {error} in plain words; never a guess.
+const GROUPED = /^\d{1,3}(,\d{3})+$/;
+const NOT_A_NUMBER = 'Type the amount in digits, such as 2500.50 or 2,500.50.';
+
+export function readAmount(text) {
+  const raw = typeof text === 'number' ? String(text) : typeof text === 'string' ? text : '';
+  const t = raw.replace(/^[\s\u00a0]+|[\s\u00a0]+$/g, '').replace(/^\u2212/, '-');
+  if (t === '') return { value: 0, empty: true };
+  const m = /^([+-]?)([\d,]*)(?:\.(\d*))?$/.exec(t);
+  if (!m || (m[2] === '' && !m[3])) return { error: NOT_A_NUMBER };
+  const [, sign, whole, decimals = ''] = m;
+  if (whole.includes(',') && !GROUPED.test(whole)) {
+    return { error: 'A comma can only stand between thousands, as in 2,500.50. Use a point before the pence.' };
+  }
+  const value = Number(`${sign}${whole.replace(/,/g, '') || '0'}.${decimals || '0'}`);
+  if (!Number.isFinite(value)) return { error: 'That amount is too large.' };
+  return { value: value === 0 ? 0 : value };
+}
+
+// The value of a typed amount for previews and for sending: an amount field
+// refuses a text that does not read, so 0 is only ever shown, never sent.
+export function amountValue(text) {
+  const r = readAmount(text);
+  return r.error ? 0 : r.value;
+}
+
+// What is wrong with a typed amount for an amount field, '' when nothing is:
+// it must read, go no further than the penny, and not be below min when one
+// is given.
+export function amountProblem(text, { min } = {}) {
+  const r = readAmount(text);
+  if (r.error) return r.error;
+  if (r.empty) return '';
+  const decimals = /\.(\d*)/.exec(String(text));
+  if (decimals && decimals[1].length > 2) return 'Amounts go to the penny: at most two digits after the point.';
+  const least = min === undefined || min === null || min === '' ? null : Number(min);
+  if (least !== null && Number.isFinite(least) && r.value < least) return `The amount cannot be below ${least}.`;
+  return '';
+}

@@ -4,17 +4,17 @@ import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { plainAmount, money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, useForm, useDraft } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 
 function AllocationRow({ row, symbol, busy }) {
   const stored = { allocated: plainAmount(row.allocated), share: String(row.sharePct) };
   const [draft, setDraft] = useDraft(stored);
-  const changed = fval(draft.allocated) !== fval(stored.allocated) || fval(draft.share) !== fval(stored.share);
+  const changed = amountValue(draft.allocated) !== amountValue(stored.allocated) || fval(draft.share) !== fval(stored.share);
   const save = (e) => {
     e.preventDefault();
-    act(() => api.setAllocation({ category: row.name, allocated: fval(draft.allocated), share_pct: fval(draft.share) }),
+    act(() => api.setAllocation({ category: row.name, allocated: amountValue(draft.allocated), share_pct: fval(draft.share) }),
       { done: `${row.name} allocation saved.` });
   };
   return html`
@@ -34,7 +34,7 @@ function AllocationRow({ row, symbol, busy }) {
           value=${draft.share} onInput=${(e) => setDraft({ ...draft, share: e.currentTarget.value })} />
         <div class="alloc-user">
           <span class="field-label">Your part</span>
-          <${Money} value=${(fval(draft.allocated) * fval(draft.share)) / 100} symbol=${symbol} />
+          <${Money} value=${(amountValue(draft.allocated) * fval(draft.share)) / 100} symbol=${symbol} />
         </div>
         <div class="form-actions"><button type="submit" class="secondary" disabled=${busy || !changed}>Save</button></div>
       </form>
@@ -46,13 +46,13 @@ function LeftoverForm({ ledger, symbol, busy }) {
   const [value, setValue] = useDraft(stored);
   const save = (e) => {
     e.preventDefault();
-    act(() => api.setLeftover(fval(value)), { done: 'Leftover saved.' });
+    act(() => api.setLeftover(amountValue(value)), { done: 'Leftover saved.' });
   };
   return html`
     <form class="leftover-form" onSubmit=${save} aria-label="Joint leftover">
       <${AmountField} label="Leftover (not in any category)" symbol=${symbol} required value=${value}
         onInput=${(e) => setValue(e.currentTarget.value)} />
-      <button type="submit" class="secondary" disabled=${busy || fval(value) === fval(stored)}>Save leftover</button>
+      <button type="submit" class="secondary" disabled=${busy || amountValue(value) === amountValue(stored)}>Save leftover</button>
     </form>`;
 }
 
@@ -61,7 +61,7 @@ export function Allocations({ view, ledger, busy }) {
   const { symbol } = view;
   const add = async (e) => {
     e.preventDefault();
-    const ok = await act(() => api.setAllocation({ category: f.name.trim(), allocated: fval(f.allocated), share_pct: fval(f.share) }),
+    const ok = await act(() => api.setAllocation({ category: f.name.trim(), allocated: amountValue(f.allocated), share_pct: fval(f.share) }),
       { done: `${f.name.trim()} added to this period.` });
     if (ok) reset();
   };

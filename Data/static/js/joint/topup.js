@@ -1,18 +1,18 @@
 // A top-up before it is made: what each joint category receives, the user's
 // part of each (booked as the user's expense), and what goes to the leftover,
 // worked out as the service will store it.
-import { fval, round2 } from '../core/numbers.js';
+import { amountValue, round2 } from '../core/numbers.js';
 import { sharePct } from './ledger.js';
 
 // amounts: [[category, amount], ...] in the order the form lists them.
 export function topupPreview(period, me, partner, amounts) {
-  const m = fval(me);
-  const p = fval(partner);
+  const m = amountValue(me);
+  const p = amountValue(partner);
   const rows = [];
   let allocatedSum = 0;
   let userPart = 0;
   for (const [category, value] of amounts) {
-    const v = fval(value);
+    const v = amountValue(value);
     allocatedSum += v;
     if (v <= 0) continue;
     const share = sharePct(period, category);
@@ -38,7 +38,7 @@ export function topupPreview(period, me, partner, amounts) {
 export function topupAllocations(amounts) {
   const out = {};
   for (const [category, value] of amounts) {
-    if (fval(value) !== 0) out[category] = fval(value);
+    if (amountValue(value) !== 0) out[category] = amountValue(value);
   }
   return out;
 }

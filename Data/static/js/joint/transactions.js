@@ -4,7 +4,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { dayForm, parseDate, slashForm, friendlyDate, money } from '../core/format.js';
 import { entryDate } from '../periods/periods.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 
 export function JointTransactions({ view, ledger, busy }) {
@@ -19,7 +19,7 @@ export function JointTransactions({ view, ledger, busy }) {
     e.preventDefault();
     const day = parseDate(f.date);
     const ok = await act(() => api.addJoint({
-      date: day ? slashForm(day) : f.date, category, reason: f.reason, amount: fval(f.amount), notes: f.notes,
+      date: day ? slashForm(day) : f.date, category, reason: f.reason, amount: amountValue(f.amount), notes: f.notes,
     }), { done: 'Joint transaction added.' });
     if (ok) { reset({ date: f.date, category }); if (amountRef.current) amountRef.current.focus(); }
   };

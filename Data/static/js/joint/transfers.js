@@ -5,7 +5,7 @@ import { html, useState, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, percent } from '../core/format.js';
-import { fval, round2 } from '../core/numbers.js';
+import { amountValue, round2 } from '../core/numbers.js';
 import { countsAsTrue } from '../periods/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { topupPreview, topupAllocations } from './topup.js';
@@ -19,7 +19,7 @@ export function MoveToPersonal({ view, ledger, busy }) {
   const category = names.includes(f.category) ? f.category : names[0] || '';
   const submit = async (e) => {
     e.preventDefault();
-    const ok = await act(() => api.jointToPersonal({ amount: fval(f.amount), category, dest: f.dest, card: f.card, note: f.note }),
+    const ok = await act(() => api.jointToPersonal({ amount: amountValue(f.amount), category, dest: f.dest, card: f.card, note: f.note }),
       { done: `${money(f.amount, view.symbol)} moved from ${category} to ${f.dest === PERSONAL_INCOME ? 'your income' : f.dest}.` });
     if (ok) reset({ category });
   };
@@ -53,16 +53,16 @@ export function TopUp({ view, ledger, busy }) {
   const { symbol } = view;
   const entries = names.map((n) => [n, amounts[n] || '']);
   const preview = topupPreview(view.period, me, partner, entries);
-  const nothing = fval(me) <= 0 && fval(partner) <= 0 && preview.rows.length === 0;
+  const nothing = amountValue(me) <= 0 && amountValue(partner) <= 0 && preview.rows.length === 0;
   const submit = async (e) => {
     e.preventDefault();
-    const ok = await act(() => api.topUp({ me_amount: fval(me), partner_amount: fval(partner), allocations: topupAllocations(entries) }),
+    const ok = await act(() => api.topUp({ me_amount: amountValue(me), partner_amount: amountValue(partner), allocations: topupAllocations(entries) }),
       { done: 'Top-up made.' });
     if (ok) { setMe(''); setPartner(''); setAmounts({}); }
   };
   const fillEvenly = () => {
     // Spreads what both put in over the categories by their current allocations.
-    const total = fval(me) + fval(partner);
+    const total = amountValue(me) + amountValue(partner);
     const base = ledger.rows.reduce((n, r) => n + Math.max(r.allocated, 0), 0);
     if (!(total > 0) || names.length === 0) return;
     const next = {};
@@ -94,7 +94,7 @@ export function TopUp({ view, ledger, busy }) {
                 ${names.map((n) => html`<${AmountField} key=${n} label=${`Into ${n}`} symbol=${symbol} min="0" value=${amounts[n] || ''}
                   onInput=${(e) => { const v = e.currentTarget.value; setAmounts((old) => ({ ...old, [n]: v })); }} />`)}
               </div>
-              <button type="button" class="ghost small" onClick=${fillEvenly} disabled=${!(fval(me) + fval(partner) > 0)}>
+              <button type="button" class="ghost small" onClick=${fillEvenly} disabled=${!(amountValue(me) + amountValue(partner) > 0)}>
                 Spread by allocation</button>
             </fieldset>
           </div>
@@ -114,7 +114,7 @@ export function TopUp({ view, ledger, busy }) {
               <dt>Added to the leftover</dt><dd><${Money} value=${preview.leftoverAdded} symbol=${symbol} /></dd>
             </dl>
             ${preview.unallocated < 0 ? html`<p class="warning" role="status">The categories get ${money(-preview.unallocated, symbol)} more than is paid in.</p>` : null}
-            ${fval(me) <= 0 && preview.rows.length > 0 ? html`<p class="field-hint">You pay nothing in, so nothing is booked as your expense.</p>` : null}
+            ${amountValue(me) <= 0 && preview.rows.length > 0 ? html`<p class="field-hint">You pay nothing in, so nothing is booked as your expense.</p>` : null}
           </div>
         </div>
         <div class="form-actions"><button type="submit" class="primary" disabled=${busy || nothing}>Top up</button></div>

@@ -4,7 +4,7 @@ import { html, useState, useEffect, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money, dayForm, today } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { entriesOf, upcomingRows, dueDay, dueDayText, textOf } from './figures.js';
 
@@ -73,7 +73,7 @@ function AddBill({ view, busy }) {
   const add = async (e) => {
     e.preventDefault();
     const name = f.name.trim();
-    const ok = await act(() => api.addBill({ name, due_day: Math.trunc(fval(f.due_day)), amount: fval(f.amount), category: f.category.trim() }),
+    const ok = await act(() => api.addBill({ name, due_day: Math.trunc(fval(f.due_day)), amount: amountValue(f.amount), category: f.category.trim() }),
       { done: `Bill \u201c${name}\u201d added.` });
     if (ok) reset();
   };

@@ -3,7 +3,7 @@
 import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, useForm } from '../ui/controls.js';
 import { LiabilityTable } from './liability_table.js';
 import { entriesOf, utilisation, rateText, textOf } from './figures.js';
@@ -75,8 +75,8 @@ function AddDebt({ view, busy }) {
     e.preventDefault();
     const name = f.name.trim();
     const ok = await act(() => api.addDebt({
-      name, type: f.type, original_balance: fval(f.original_balance), current_balance: fval(f.current_balance),
-      apr: fval(f.apr), min_payment: fval(f.min_payment),
+      name, type: f.type, original_balance: amountValue(f.original_balance), current_balance: amountValue(f.current_balance),
+      apr: fval(f.apr), min_payment: amountValue(f.min_payment),
     }), { done: `Debt \u201c${name}\u201d added.` });
     if (ok) reset();
   };
@@ -101,7 +101,7 @@ function AddCard({ view, busy }) {
   const add = async (e) => {
     e.preventDefault();
     const name = f.name.trim();
-    const ok = await act(() => api.addCard({ name, type: f.type, balance: fval(f.balance), limit: fval(f.limit), notes: f.notes }),
+    const ok = await act(() => api.addCard({ name, type: f.type, balance: amountValue(f.balance), limit: amountValue(f.limit), notes: f.notes }),
       { done: `Card \u201c${name}\u201d added.` });
     if (ok) reset();
   };

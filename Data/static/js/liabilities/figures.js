@@ -1,7 +1,7 @@
 // What the Debts and bills screen reads from the document: card utilisation,
 // loan-to-value, payment and rate histories, the bill listing in date order,
 // and the bodies its mortgage forms send.
-import { fval, round2, wholeOr } from '../core/numbers.js';
+import { fval, round2, wholeOr, amountValue } from '../core/numbers.js';
 import { friendlyDate, plainAmount } from '../core/format.js';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
@@ -129,11 +129,14 @@ export function mortgageForm(mortgage) {
 
 const AMOUNTS = ['property_value', 'original_loan', 'current_balance', 'interest_rate', 'monthly_payment'];
 
+// A form's figure: the rate comes from a number input, the rest from amount fields.
+const typed = (key, text) => (key === 'interest_rate' ? fval(text) : amountValue(text));
+
 // The whole record a save replaces the mortgage with: every figure, since a
 // figure left out would be stored as 0.
 export function mortgageSaveBody(form) {
   const body = {};
-  for (const key of AMOUNTS) body[key] = fval(form[key]);
+  for (const key of AMOUNTS) body[key] = typed(key, form[key]);
   body.remaining_term = wholeTerm(form.remaining_term);
   body.linked_core_expense = form.linked_core_expense;
   return body;
@@ -149,8 +152,8 @@ export function mortgageUpdateBody(stored, draft) {
       if (draft[key] !== stored[key]) body[key] = draft[key];
     } else if (key === 'remaining_term') {
       if (draft[key] !== stored[key]) body[key] = wholeTerm(draft[key]);
-    } else if (fval(draft[key]) !== fval(stored[key]) || (draft[key] !== '' && stored[key] === '')) {
-      body[key] = fval(draft[key]);
+    } else if (typed(key, draft[key]) !== typed(key, stored[key]) || (draft[key] !== '' && stored[key] === '')) {
+      body[key] = typed(key, draft[key]);
     }
   }
   return body;
@@ -160,7 +163,7 @@ export function mortgageUpdateBody(stored, draft) {
 export function remortgageBody(form) {
   const body = { note: form.note };
   if (form.interest_rate.trim() !== '') body.interest_rate = fval(form.interest_rate);
-  if (form.monthly_payment.trim() !== '') body.monthly_payment = fval(form.monthly_payment);
+  if (form.monthly_payment.trim() !== '') body.monthly_payment = amountValue(form.monthly_payment);
   if (form.remaining_term.trim() !== '') body.remaining_term = wholeTerm(form.remaining_term);
   return body;
 }

@@ -4,7 +4,7 @@
 import { html, useState, useId } from '../lib.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, FormDialog, useForm } from '../ui/controls.js';
 import { balanceAfter, paymentRows, textOf } from './figures.js';
 
@@ -20,7 +20,7 @@ function PayDialog({ kind, record, index, symbol, busy, onClose }) {
   const balance = fval(kind.balanceOf(record));
   const after = balanceAfter(balance, f.amount);
   const pay = async () => {
-    const ok = await act(() => kind.pay(index, fval(f.amount), f.note),
+    const ok = await act(() => kind.pay(index, amountValue(f.amount), f.note),
       { done: `Payment of ${money(f.amount, symbol)} made to ${name}.` });
     if (ok) onClose();
   };
@@ -35,7 +35,7 @@ function PayDialog({ kind, record, index, symbol, busy, onClose }) {
         <dt>Balance after this payment</dt><dd><${Money} value=${after} symbol=${symbol} /></dd>
       </dl>
       ${f.amount !== '' && after === 0 ? html`<p class="preview-line">${kind.paysOff}</p>` : null}
-      ${fval(f.amount) > balance ? html`<p class="warning">This is more than the balance; the whole amount is recorded as paid.</p>` : null}
+      ${amountValue(f.amount) > balance ? html`<p class="warning">This is more than the balance; the whole amount is recorded as paid.</p>` : null}
     <//>`;
 }
 

@@ -4,7 +4,7 @@ import { html, useState, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
 import { periodList, newPeriodDefaults, deletionSummary } from './periods.js';
 
@@ -24,7 +24,7 @@ export function NewPeriodDialog({ view, open, onClose, busy }) {
   const end = parseDate(values.end);
   const close = () => { setForm(null); onClose(); };
   const create = async () => {
-    const ok = await act(() => api.newPeriod({ period_start: values.start, period_end: values.end, wage: fval(values.wage) }),
+    const ok = await act(() => api.newPeriod({ period_start: values.start, period_end: values.end, wage: amountValue(values.wage) }),
       { done: 'New period created.' });
     if (ok) close();
   };

@@ -4,7 +4,7 @@ import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 import { budgetCategorySpending } from './budget.js';
@@ -18,7 +18,7 @@ export function BudgetCategories({ view, busy }) {
   const add = async (e) => {
     e.preventDefault();
     const ok = await act(() => api.addBudgetCategory({
-      name: f.name.trim(), allocated: fval(f.allocated), warn_pct: Math.trunc(fval(f.warn_pct)),
+      name: f.name.trim(), allocated: amountValue(f.allocated), warn_pct: Math.trunc(fval(f.warn_pct)),
     }), { done: 'Budget category added.' });
     if (ok) reset();
   };

@@ -4,7 +4,7 @@ import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { plainAmount, money } from '../core/format.js';
-import { fval, sumOf } from '../core/numbers.js';
+import { amountValue, sumOf } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm, useDraft } from '../ui/controls.js';
 
 function CoreRow({ entry, copy, index, view, busy }) {
@@ -12,13 +12,13 @@ function CoreRow({ entry, copy, index, view, busy }) {
   const amount = plainAmount(entry.amount);
   const [draft, setDraft] = useDraft({ name, amount });
   const nameChanged = draft.name !== name;
-  const amountChanged = fval(draft.amount) !== fval(amount);
+  const amountChanged = amountValue(draft.amount) !== amountValue(amount);
   const save = (e) => {
     e.preventDefault();
     // Only what changed is sent, so the period's entry keeps the rest of its own.
     const change = {};
     if (nameChanged) change.name = draft.name;
-    if (amountChanged) change.amount = fval(draft.amount);
+    if (amountChanged) change.amount = amountValue(draft.amount);
     act(() => api.editCoreExpense(index, change), { done: `Core expense \u201c${draft.name}\u201d saved.` });
   };
   return html`
@@ -51,7 +51,7 @@ export function CoreExpenses({ view, busy }) {
   const copies = view.slot && Array.isArray(view.slot.core_expenses) ? view.slot.core_expenses : [];
   const add = async (e) => {
     e.preventDefault();
-    const ok = await act(() => api.addCoreExpense({ name: f.name.trim(), amount: fval(f.amount) }), { done: 'Core expense added.' });
+    const ok = await act(() => api.addCoreExpense({ name: f.name.trim(), amount: amountValue(f.amount) }), { done: 'Core expense added.' });
     if (ok) reset();
   };
   return html`

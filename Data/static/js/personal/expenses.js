@@ -4,7 +4,7 @@ import { html, useState, useRef, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { dayForm, friendlyDate, money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, amountValue } from '../core/numbers.js';
 import { countsAsTrue, entryDate } from '../periods/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 
@@ -32,7 +32,7 @@ export function ExpenseForm({ view, busy }) {
     e.preventDefault();
     const card = f.paid_with_card;
     const ok = await act(() => api.addExpense({
-      amount: fval(f.amount), reason: f.reason, category: f.category, notes: f.notes, date: f.date,
+      amount: amountValue(f.amount), reason: f.reason, category: f.category, notes: f.notes, date: f.date,
       budget_category: f.budget_category, paid_with_card: card,
     }), { done: card ? `Expense added and charged to ${card}.` : 'Expense added.' });
     if (ok) {

@@ -3,7 +3,7 @@ import { html, useRef } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 
 export function Incomes({ view, busy }) {
@@ -13,7 +13,7 @@ export function Incomes({ view, busy }) {
   const list = view.slot && Array.isArray(view.slot.additional_incomes) ? view.slot.additional_incomes : [];
   const submit = async (e) => {
     e.preventDefault();
-    const ok = await act(() => api.addIncome({ description: f.description, amount: fval(f.amount) }), { done: 'Income added.' });
+    const ok = await act(() => api.addIncome({ description: f.description, amount: amountValue(f.amount) }), { done: 'Income added.' });
     if (ok) { reset(); if (firstRef.current) firstRef.current.focus(); }
   };
   return html`

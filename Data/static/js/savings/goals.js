@@ -4,7 +4,7 @@ import { html, useState } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, today } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 import { goalRows } from './figures.js';
@@ -25,7 +25,7 @@ function GoalItem({ goal, symbol, busy, onDelete }) {
   const name = goalName(goal);
   const contribute = async (e) => {
     e.preventDefault();
-    const a = fval(amount);
+    const a = amountValue(amount);
     const ok = await act(() => api.contributeGoal(goal.index, a), { done: `${money(a, symbol)} added to \u201c${name}\u201d.` });
     if (ok) setAmount('');
   };
@@ -59,7 +59,7 @@ function AddGoal({ view, busy }) {
   const add = async (e) => {
     e.preventDefault();
     const name = f.name.trim();
-    const ok = await act(() => api.addGoal({ name, target: fval(f.target), deadline: f.deadline }),
+    const ok = await act(() => api.addGoal({ name, target: amountValue(f.target), deadline: f.deadline }),
       { done: `Goal \u201c${name}\u201d added.` });
     if (ok) reset();
   };

@@ -5,7 +5,7 @@ import { html, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, Empty, useForm } from '../ui/controls.js';
 import { potEntries, investmentSources, investmentSource, investmentPreview, investmentRows, investmentPotRows,
   potLabel, INVESTMENT_REASON, WAGE, FROM_SAVINGS } from './figures.js';
@@ -35,7 +35,7 @@ export function Investments({ view, busy }) {
   const [f, field, reset] = useForm({ type: '', amount: '', from: WAGE });
   const from = sources.some((s) => s.value === f.from) ? f.from : WAGE;
   const { source, source_pot } = investmentSource(from, pots);
-  const amount = fval(f.amount);
+  const amount = amountValue(f.amount);
   const type = f.type.trim();
   const fundNames = investmentPotRows(view.doc, view.profile, view.profileIndex, view.slot).map((p) => p.name).filter(Boolean);
   const { rows, total } = investmentRows(view.slot);

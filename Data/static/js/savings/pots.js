@@ -4,7 +4,7 @@ import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, plainAmount } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, Empty, useForm, useDraft } from '../ui/controls.js';
 import { potEntries, potTotal, potChoices, potFlows, potActivity, savingsPreview, savingsSources, potLabel,
   SAVINGS_REASON, WAGE } from './figures.js';
@@ -12,10 +12,10 @@ import { potEntries, potTotal, potChoices, potFlows, potActivity, savingsPreview
 function PotRow({ pot, symbol, busy }) {
   const stored = plainAmount(pot.amount);
   const [value, setValue] = useDraft(stored);
-  const changed = fval(value) !== fval(stored);
+  const changed = amountValue(value) !== amountValue(stored);
   const save = (e) => {
     e.preventDefault();
-    const amount = fval(value);
+    const amount = amountValue(value);
     act(() => api.setSavings(pot.name, amount), { done: `${potLabel(pot.name)} now holds ${money(amount, symbol)}.` });
   };
   return html`
@@ -35,7 +35,7 @@ function AddPot({ view, busy }) {
   const add = async (e) => {
     e.preventDefault();
     if (taken) return;
-    const ok = await act(() => api.setSavings(name, fval(f.amount)), { done: `Pot \u201c${name}\u201d added to this period.` });
+    const ok = await act(() => api.setSavings(name, amountValue(f.amount)), { done: `Pot \u201c${name}\u201d added to this period.` });
     if (ok) reset();
   };
   return html`
@@ -73,7 +73,7 @@ export function PutAside({ view, busy }) {
   const pots = potChoices(slot, view.config.savings);
   const [f, field, reset] = useForm({ amount: '', dest: pots[0] ?? '', source: WAGE });
   const dest = pots.includes(f.dest) ? f.dest : pots[0] ?? '';
-  const amount = fval(f.amount);
+  const amount = amountValue(f.amount);
   const preview = savingsPreview(slot, dest, amount);
   const submit = async (e) => {
     e.preventDefault();

@@ -2,6 +2,7 @@
 // button, dialogs are native modal dialogs, so the keyboard reaches everything.
 import { html, useEffect, useRef, useState, useId } from '../lib.js';
 import { money } from '../core/format.js';
+import { amountProblem } from '../core/numbers.js';
 
 // An editable copy of a stored value. When the stored value changes, the copy
 // follows it unless the user has changed the copy meanwhile (what they typed
@@ -59,16 +60,30 @@ export function TextField({ label, value, onInput, type = 'text', required, plac
     </div>`;
 }
 
-export function AmountField({ label, value, onInput, required, symbol = '', inputRef, ...rest }) {
+// An amount is typed into a text field and read by readAmount, not by a number
+// input, whose reading differs from engine to engine. A text that does not
+// read is named under the field and keeps its form from being sent.
+export function AmountField({ label, value, onInput, required, symbol = '', inputRef, min, ...rest }) {
   const id = useId();
+  const own = useRef(null);
+  const problem = amountProblem(value, { min });
+  useEffect(() => { if (own.current) own.current.setCustomValidity(problem); }, [problem]);
+  const attach = (el) => {
+    own.current = el;
+    if (typeof inputRef === 'function') inputRef(el);
+    else if (inputRef) inputRef.current = el;
+  };
+  const described = [rest['aria-describedby'], problem ? `${id}-error` : ''].filter(Boolean).join(' ') || undefined;
   return html`
     <div class="field">
       <label class="field-label" for=${id}>${label}</label>
       <span class="amount-input">
         ${symbol ? html`<span class="amount-symbol" aria-hidden="true">${symbol}</span>` : null}
-        <input id=${id} type="number" step="0.01" inputmode="decimal" class=${symbol ? '' : 'no-symbol'} value=${value}
-          onInput=${onInput} required=${required} ref=${inputRef} ...${rest} />
+        <input id=${id} type="text" inputmode="decimal" autocomplete="off" spellcheck="false"
+          class=${symbol ? '' : 'no-symbol'} value=${value} onInput=${onInput} required=${required} ref=${attach}
+          ...${rest} aria-invalid=${problem ? 'true' : undefined} aria-describedby=${described} />
       </span>
+      ${problem ? html`<span class="field-error" id=${`${id}-error`}>${problem}</span>` : null}
     </div>`;
 }
 
