@@ -39,3 +39,15 @@ test('percentages drop needless decimals', () => {
   assert.equal(percent(50), '50%');
   assert.equal(percent(33.333), '33.3%');
 });
+
+test('"newest first" lists go by date, the later entry first on one day, unreadable dates last', async () => {
+  const { newestFirst } = await import('../../../Data/static/js/core/format.js');
+  // entry order: [name, stored date]; both stored forms occur (expenses and joint transactions)
+  const entries = [
+    ['a', '2025-03-10'], ['b', '02/03/2025'], ['c', 'soon'], ['d', '2025-03-10'], ['e', '2025-03-01'],
+    ['f', '15/03/2025'], ['g', null], ['h', '10/03/2025'],
+  ];
+  assert.deepEqual(newestFirst(entries, (e) => e[1]).map((e) => e[0]), ['f', 'h', 'd', 'a', 'b', 'e', 'g', 'c']);
+  assert.deepEqual(newestFirst([], (e) => e), []);
+  assert.deepEqual(entries.map((e) => e[0]).join(''), 'abcdefgh', 'the stored list is left as it is');
+});

@@ -102,3 +102,16 @@ export function addMonth(p) {
 export function compareDates(a, b) {
   return (a.y - b.y) || (a.m - b.m) || (a.d - b.d);
 }
+
+// A list given in entry order, for a "newest first" listing: by date, the
+// latest day first; of one day, the later entry first; entries whose date does
+// not read come last, the later first. dateOf gives an item's stored date.
+export function newestFirst(items, dateOf) {
+  const keyed = items.map((item, i) => ({ item, i, day: parseDate(dateOf(item)) }));
+  keyed.sort((a, b) => {
+    if (a.day && b.day) return compareDates(b.day, a.day) || b.i - a.i;
+    if (a.day || b.day) return a.day ? -1 : 1;
+    return b.i - a.i;
+  });
+  return keyed.map((k) => k.item);
+}

@@ -2,7 +2,7 @@
 import { html, useMemo, useRef } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { dayForm, parseDate, slashForm, friendlyDate, money } from '../core/format.js';
+import { dayForm, parseDate, slashForm, friendlyDate, money, newestFirst } from '../core/format.js';
 import { entryDate } from '../periods/periods.js';
 import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
@@ -13,7 +13,7 @@ export function JointTransactions({ view, ledger, busy }) {
   const amountRef = useRef(null);
   const { symbol } = view;
   const list = Array.isArray(view.period.joint_transactions) ? view.period.joint_transactions : [];
-  const rows = useMemo(() => list.map((t, index) => ({ t: t || {}, index })).reverse(), [list]);
+  const rows = useMemo(() => newestFirst(list.map((t, index) => ({ t: t || {}, index })), (r) => r.t.date), [list]);
   const category = names.includes(f.category) ? f.category : names[0] || '';
   const submit = async (e) => {
     e.preventDefault();

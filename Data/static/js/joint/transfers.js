@@ -4,7 +4,7 @@
 import { html, useState, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { friendlyDate, money, percent } from '../core/format.js';
+import { friendlyDate, money, percent, newestFirst } from '../core/format.js';
 import { amountValue, round2 } from '../core/numbers.js';
 import { countsAsTrue } from '../periods/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
@@ -125,7 +125,7 @@ export function TopUp({ view, ledger, busy }) {
 export function TransferList({ view, busy }) {
   const [confirming, setConfirming] = useState(null);
   const list = Array.isArray(view.period.transfers) ? view.period.transfers : [];
-  const rows = useMemo(() => list.map((t, index) => ({ t: t || {}, index })).reverse(), [list]);
+  const rows = useMemo(() => newestFirst(list.map((t, index) => ({ t: t || {}, index })), (r) => r.t.date), [list]);
   const { symbol } = view;
   const remove = async () => {
     const ok = await act(() => api.deleteTransfer(confirming), { done: 'Transfer deleted.' });

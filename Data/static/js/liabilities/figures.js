@@ -2,7 +2,7 @@
 // loan-to-value, payment and rate histories, the bill listing in date order,
 // and the bodies its mortgage forms send.
 import { fval, round2, wholeOr, amountValue } from '../core/numbers.js';
-import { friendlyDate, plainAmount } from '../core/format.js';
+import { friendlyDate, plainAmount, newestFirst } from '../core/format.js';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 export const textOf = (v) => (v === null || v === undefined ? '' : String(v));
@@ -61,25 +61,27 @@ export function balanceAfter(balance, amount) {
 
 // A debt's or card's payments for the history, newest first.
 export function paymentRows(record) {
-  return entriesOf(isObject(record) ? record.payments : null).map(({ record: p, index }) => ({
+  const entries = newestFirst(entriesOf(isObject(record) ? record.payments : null), (e) => e.record.date);
+  return entries.map(({ record: p, index }) => ({
     index,
     date: friendlyDate(p.date),
     amount: fval(p.amount),
     note: textOf(p.note),
     purchase: p.is_purchase === true,
-  })).reverse();
+  }));
 }
 
 // The mortgage's earlier terms, the latest change first.
 export function rateRows(mortgage) {
-  return entriesOf(isObject(mortgage) ? mortgage.rate_history : null).map(({ record: r, index }) => ({
+  const entries = newestFirst(entriesOf(isObject(mortgage) ? mortgage.rate_history : null), (e) => e.record.date);
+  return entries.map(({ record: r, index }) => ({
     index,
     date: friendlyDate(r.date),
     rate: fval(r.interest_rate),
     payment: fval(r.monthly_payment),
     term: wholeOr(r.remaining_term, 0),
     note: textOf(r.note),
-  })).reverse();
+  }));
 }
 
 export function hasMortgage(mortgage) {

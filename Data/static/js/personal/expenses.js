@@ -3,7 +3,7 @@
 import { html, useState, useRef, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { dayForm, friendlyDate, money } from '../core/format.js';
+import { dayForm, friendlyDate, money, newestFirst } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
 import { countsAsTrue, entryDate } from '../periods/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
@@ -65,8 +65,8 @@ export function ExpenseForm({ view, busy }) {
 export function ExpenseList({ view, busy }) {
   const [confirming, setConfirming] = useState(null);
   const list = view.slot && Array.isArray(view.slot.additional_expenses) ? view.slot.additional_expenses : [];
-  // Newest first; each entry keeps its position, by which it is deleted.
-  const rows = useMemo(() => list.map((e, index) => ({ e: e || {}, index })).reverse(), [list]);
+  // Newest first by date; each entry keeps its position, by which it is deleted.
+  const rows = useMemo(() => newestFirst(list.map((e, index) => ({ e: e || {}, index })), (r) => r.e.date), [list]);
   const { symbol } = view;
   const isTopup = (e) => countsAsTrue(e.is_topup) && countsAsTrue(e.topup_category);
   const remove = async (index) => {

@@ -4,7 +4,7 @@
 import { html, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { friendlyDate, money } from '../core/format.js';
+import { friendlyDate, money, newestFirst as byNewest } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, Empty, useForm } from '../ui/controls.js';
 import { potEntries, investmentSources, investmentSource, investmentPreview, investmentRows, investmentPotRows,
@@ -39,7 +39,7 @@ export function Investments({ view, busy }) {
   const type = f.type.trim();
   const fundNames = investmentPotRows(view.doc, view.profile, view.profileIndex, view.slot).map((p) => p.name).filter(Boolean);
   const { rows, total } = investmentRows(view.slot);
-  const newestFirst = [...rows].reverse();
+  const newestFirst = byNewest(rows, (r) => r.date);
   const submit = async (e) => {
     e.preventDefault();
     const ok = await act(() => api.contributeInvestment({ type, amount, source, source_pot }),
