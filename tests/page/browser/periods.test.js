@@ -37,6 +37,34 @@ test('a new period is made from two dates with the usual wage filled in', async 
   assert.deepEqual(slot.core_expenses, doc.profiles[0].global_core_expenses);
 });
 
+test('a new period whose last day comes before its first is refused before anything is sent', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const before = fs.readFileSync(server.dataFile, 'utf8');
+  const page = await pageFor(t, browser);
+  const sent = [];
+  page.on('request', (r) => { if (r.url().endsWith('/api/period/new')) sent.push(r.url()); });
+  await page.getByRole('button', { name: 'New period' }).first().click();
+  const dialog = page.getByRole('dialog', { name: 'New period' });
+  await dialog.getByLabel('First day').fill('2025-04-30');
+  await dialog.getByLabel('Last day').fill('2025-04-01');
+  const message = dialog.getByRole('alert');
+  await message.getByText('The last day comes before the first day. Choose a last day on or after 30 April 2025.').waitFor();
+  assert.equal(await dialog.getByText(/It will be called/).count(), 0, 'no name is offered for it');
+  await screenshot(page, 'period-new-refused');
+  await dialog.getByRole('button', { name: 'Create period' }).click();
+  await page.waitForTimeout(300);
+  assert.ok(await dialog.isVisible(), 'the dialog stays open to mend the dates');
+  assert.deepEqual(sent, []);
+  assert.equal(fs.readFileSync(server.dataFile, 'utf8'), before);
+
+  // mended, it goes through
+  await dialog.getByLabel('Last day').fill('2025-04-30');
+  await dialog.getByText('It will be called 30 April 2025 \u2192 30 April 2025.').waitFor();
+  await dialog.getByRole('button', { name: 'Create period' }).click();
+  await notice(page, 'New period created.');
+  assert.ok('30 April 2025 \u2192 30 April 2025' in server.readDoc().periods);
+});
+
 test('switching periods shows the chosen one and notes are kept with it', async (t) => {
   const older = period('1 February 2025 \u2192 28 February 2025', { period_start: '2025-02-01', period_end: '2025-02-28' });
   const server = await serverFor(t, { doc: household({ periods: { [older.name]: older, [PERIOD]: period() } }) });

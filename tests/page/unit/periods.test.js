@@ -65,3 +65,22 @@ test('a new entry is dated today while the period runs, else at its nearest end'
   assert.deepEqual(entryDate(p, new Date(2025, 0, 1)), { y: 2025, m: 3, d: 1 });
   assert.deepEqual(entryDate(period('x', ''), new Date(2025, 0, 1)), { y: 2025, m: 1, d: 1 });
 });
+
+test('a new period needs two dates, the last not before the first', async () => {
+  const { newPeriodProblem } = await import('../../../Data/static/js/periods/periods.js');
+  for (const [start, end, want] of [
+    ['2025-03-01', '2025-03-31', ''],
+    ['2025-03-01', '2025-03-01', ''], // one day is a period
+    ['2024-12-31', '2025-01-01', ''], // across a year's end
+    ['2025-03-31', '2025-03-01', /last day comes before the first day.*31 March 2025/],
+    ['2025-03-01', '2025-02-28', /before the first day/],
+    ['2025-01-01', '2024-12-31', /before the first day/],
+    ['', '2025-03-31', /first day/],
+    ['2025-03-01', '', /last day/],
+    ['2025-02-30', '2025-03-31', /first day/],
+  ]) {
+    const got = newPeriodProblem(start, end);
+    if (want === '') assert.equal(got, '', `${start} to ${end}`);
+    else assert.match(got, want, `${start} to ${end}`);
+  }
+});

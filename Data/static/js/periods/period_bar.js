@@ -6,7 +6,7 @@ import { act } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
-import { periodList, newPeriodDefaults, deletionSummary } from './periods.js';
+import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem } from './periods.js';
 
 function plural(n, one, many = `${one}s`) {
   return `${n} ${n === 1 ? one : many}`;
@@ -22,8 +22,12 @@ export function NewPeriodDialog({ view, open, onClose, busy }) {
   const set = (key) => (e) => setForm({ ...values, [key]: e.currentTarget.value });
   const start = parseDate(values.start);
   const end = parseDate(values.end);
-  const close = () => { setForm(null); onClose(); };
+  const problem = newPeriodProblem(values.start, values.end);
+  const [tried, setTried] = useState(false);
+  const close = () => { setForm(null); setTried(false); onClose(); };
   const create = async () => {
+    // Refused here, before anything is sent: the service would make the period.
+    if (problem) { setTried(true); return; }
     const ok = await act(() => api.newPeriod({ period_start: values.start, period_end: values.end, wage: amountValue(values.wage) }),
       { done: 'New period created.' });
     if (ok) close();
@@ -33,10 +37,13 @@ export function NewPeriodDialog({ view, open, onClose, busy }) {
       <p class="field-hint">The period starts with your core expenses, budget categories, savings pots and the joint categories.</p>
       <div class="form-grid two">
         <${TextField} label="First day" type="date" required value=${values.start} onInput=${set('start')} />
-        <${TextField} label="Last day" type="date" required value=${values.end} onInput=${set('end')} />
+        <${TextField} label="Last day" type="date" required value=${values.end} onInput=${set('end')}
+          aria-invalid=${problem && start && end ? 'true' : undefined} aria-describedby=${problem ? 'new-period-problem' : undefined} />
       </div>
       <${AmountField} label="Wage for this period" symbol=${view.symbol} value=${values.wage} onInput=${set('wage')} />
-      ${start && end ? html`<p class="preview-line">It will be called <strong>${longDate(start)} \u2192 ${longDate(end)}</strong>.</p>` : null}
+      ${problem && (tried || (start && end))
+        ? html`<p class="field-error" id="new-period-problem" role="alert">${problem}</p>`
+        : start && end ? html`<p class="preview-line">It will be called <strong>${longDate(start)} \u2192 ${longDate(end)}</strong>.</p>` : null}
     <//>`;
 }
 

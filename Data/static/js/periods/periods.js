@@ -2,7 +2,7 @@
 // of it, the switcher's list, the dates a new period starts from, and what a
 // delete takes away.
 import { fval, wholeOr } from '../core/numbers.js';
-import { parseDate, addDays, addMonth, compareDates, today as todayOf } from '../core/format.js';
+import { parseDate, addDays, addMonth, compareDates, longDate, today as todayOf } from '../core/format.js';
 
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
@@ -80,6 +80,20 @@ export function newPeriodDefaults(doc, now = new Date()) {
   const end = addDays(addMonth(start), -1);
   const profile = activeProfile(doc);
   return { start, end, wage: profile ? fval(profile.global_wage) : 0 };
+}
+
+// Why the typed dates of a new period cannot make one, '' when they can: both
+// must be dates, and the last day may not come before the first (one day is a
+// period).
+export function newPeriodProblem(startText, endText) {
+  const start = parseDate(startText);
+  const end = parseDate(endText);
+  if (!start) return 'Choose the period\u2019s first day.';
+  if (!end) return 'Choose the period\u2019s last day.';
+  if (compareDates(end, start) < 0) {
+    return `The last day comes before the first day. Choose a last day on or after ${longDate(start)}.`;
+  }
+  return '';
 }
 
 const count = (v) => (Array.isArray(v) ? v.length : 0);
