@@ -55,6 +55,10 @@ test('a debt paid in two steps ends "Paid Off", with its history', async (t) => 
   const page = await pageFor(t, browser, { hash: '#liabilities' });
   const loan = page.getByRole('row', { name: /^Loan/ });
   assert.match(await loan.textContent(), /£4,000\.00.*£5,000\.00.*6\.9%.*£150\.00.*Active/);
+  // A debt already paid off takes no payment and is left out of the count.
+  assert.ok(await page.getByRole('button', { name: 'Pay Car' }).isDisabled());
+  const glance = page.locator('.glance');
+  await glance.getByText('1 debt, 1 paid off', { exact: true }).waitFor();
   await screenshot(page, 'liabilities');
 
   await page.getByRole('button', { name: 'Pay Loan' }).click();
@@ -76,6 +80,8 @@ test('a debt paid in two steps ends "Paid Off", with its history', async (t) => 
   await notice(page, 'Payment of £3,200.00 made to Loan.');
   await loan.getByText('Paid Off', { exact: true }).waitFor();
   assert.match(await loan.textContent(), /£0\.00/);
+  assert.ok(await page.getByRole('button', { name: 'Pay Loan' }).isDisabled(), 'nothing more to pay');
+  await glance.getByText('0 debts, 2 paid off', { exact: true }).waitFor();
 
   await page.getByRole('button', { name: 'Payment history of Loan' }).click();
   const history = page.getByRole('table', { name: 'Payments to Loan, newest first' });

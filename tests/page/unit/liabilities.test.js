@@ -145,3 +145,18 @@ test('a remortgage leaves out the terms left empty, so they stay', () => {
     { note: '5-year fix', interest_rate: 3.9, monthly_payment: 850, remaining_term: 228 });
   assert.deepEqual(remortgageBody({ interest_rate: '', monthly_payment: ' ', remaining_term: '', note: '' }), { note: '' });
 });
+
+test('the debt count leaves out what is paid off', async () => {
+  const { debtCount, isPaidOff } = await import('../../../Data/static/js/liabilities/figures.js');
+  const paid = { name: 'Loan', status: 'Paid Off', current_balance: 0 };
+  const owed = { name: 'Car', status: 'Active', current_balance: 900 };
+  for (const [debts, want] of [
+    [[], '0 debts'],
+    [[owed], '1 debt'],
+    [[paid], '0 debts, 1 paid off'],
+    [[owed, paid, { ...owed }], '2 debts, 1 paid off'],
+    [[owed, null, 'x', { status: 'paid off' }], '2 debts'], // only records count; the status is matched as stored
+    [null, '0 debts'],
+  ]) assert.equal(debtCount(debts), want, JSON.stringify(debts));
+  assert.deepEqual([paid, owed, { current_balance: 0 }, null].map(isPaidOff), [true, false, false, false]);
+});

@@ -6,7 +6,7 @@ import { act } from '../core/store.js';
 import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, useForm } from '../ui/controls.js';
 import { LiabilityTable } from './liability_table.js';
-import { entriesOf, utilisation, rateText, textOf } from './figures.js';
+import { entriesOf, utilisation, rateText, textOf, isPaidOff } from './figures.js';
 
 const DEBT_TYPES = ['Personal Loan', 'Car Finance', 'Student Loan', 'Overdraft', 'Other'];
 const CARD_TYPES = ['Credit Card', 'Store Card', 'Charge Card'];
@@ -26,6 +26,8 @@ const DEBT = {
   empty: 'No debts recorded.',
   paysOff: 'This pays the debt off: it will be marked Paid Off.',
   balanceOf: (d) => d.current_balance,
+  // Nothing is left to pay on a debt marked Paid Off.
+  settled: isPaidOff,
   pay: (index, amount, note) => api.payDebt(index, amount, note),
   remove: (index) => api.deleteDebt(index),
 };

@@ -52,6 +52,20 @@ export function loanToValue(mortgage) {
   return banded(fval(mortgage.current_balance) / value, LTV_BANDS, 'more than the property is worth');
 }
 
+// Whether a debt is marked Paid Off, as a payment that clears it marks it.
+export function isPaidOff(debt) {
+  return isObject(debt) && textOf(debt.status) === 'Paid Off';
+}
+
+// The count of debts for the summary: those still owed, and those paid off,
+// which the count leaves out.
+export function debtCount(debts) {
+  const records = entriesOf(debts).map((e) => e.record);
+  const paid = records.filter(isPaidOff).length;
+  const owed = records.length - paid;
+  return `${owed} ${owed === 1 ? 'debt' : 'debts'}${paid ? `, ${paid} paid off` : ''}`;
+}
+
 // The balance a payment will leave, worked out as the payment stores it:
 // rounded to the penny and never below nothing.
 export function balanceAfter(balance, amount) {

@@ -6,7 +6,7 @@ import { Card, Money } from '../ui/controls.js';
 import { Debts, Cards } from './debts.js';
 import { Mortgage } from './mortgage.js';
 import { UpcomingBills, BillReminders } from './bills.js';
-import { hasMortgage } from './figures.js';
+import { hasMortgage, debtCount } from './figures.js';
 
 function Totals({ view }) {
   const { profile, symbol, doc } = view;
@@ -19,7 +19,7 @@ function Totals({ view }) {
   return html`
     <${Card} title="At a glance" className="glance">
       <div class="figures small-figures">
-        ${figure('Owed on debts', round2(sumOf(debts, 'current_balance')), `${debts.length} ${debts.length === 1 ? 'debt' : 'debts'}`)}
+        ${figure('Owed on debts', round2(sumOf(debts, 'current_balance')), debtCount(debts))}
         ${figure('Owed on cards', round2(sumOf(cards, 'balance')), `${cards.length} ${cards.length === 1 ? 'card' : 'cards'}`)}
         ${figure('Mortgage balance', hasMortgage(doc.mortgage) ? fval(doc.mortgage.current_balance) : 0,
           hasMortgage(doc.mortgage) ? 'the household\u2019s' : 'none recorded')}

@@ -79,12 +79,14 @@ function Row({ kind, record, index, columns, symbol, busy, onPay, onDelete }) {
   const [open, setOpen] = useState(false);
   const historyId = useId();
   const name = nameOf(record);
+  const settled = kind.settled ? kind.settled(record) : false;
   return html`
     <tr>
       <th scope="row">${name}${record.type ? html`<div class="muted small">${textOf(record.type)}</div>` : null}</th>
       ${columns.map((c) => html`<td class=${c.num ? 'num' : ''}>${c.cell(record)}</td>`)}
       <td class="actions"><div class="row-end">
-        <button type="button" class="secondary small" aria-label=${`Pay ${name}`} onClick=${onPay} disabled=${busy}>Pay</button>
+        <button type="button" class="secondary small" aria-label=${`Pay ${name}`} onClick=${onPay} disabled=${busy || settled}
+          title=${settled ? `${name} is paid off` : undefined}>Pay</button>
         <button type="button" class="ghost small" aria-expanded=${open} aria-controls=${open ? historyId : undefined}
           aria-label=${`Payment history of ${name}`} onClick=${() => setOpen(!open)}>History</button>
         <${DeleteButton} what=${`${kind.noun} ${name}`} disabled=${busy} onClick=${onDelete} />
@@ -93,14 +95,16 @@ function Row({ kind, record, index, columns, symbol, busy, onPay, onDelete }) {
     ${open ? html`<${History} record=${record} symbol=${symbol} id=${historyId} span=${columns.length + 2} />` : null}`;
 }
 
-// kind: { noun, Noun, caption, empty, paysOff, balanceOf(record), pay(index, amount, note), remove(index) };
+// kind: { noun, Noun, caption, empty, paysOff, balanceOf(record), pay(index, amount, note), remove(index),
+//   settled(record) when a record can be paid no more };
 // columns: [{ head, num, cell(record) }] between the name and the actions.
 export function LiabilityTable({ kind, entries, columns, symbol, busy }) {
   const [paying, setPaying] = useState(null);
   const [deleting, setDeleting] = useState(null);
   // A record that went meanwhile (deleted in another window) closes its dialog.
   const find = (i) => (i === null ? null : (entries.find((e) => e.index === i) || null));
-  const pay = find(paying);
+  const found = find(paying);
+  const pay = found && !(kind.settled && kind.settled(found.record)) ? found : null;
   const del = find(deleting);
   if (entries.length === 0) return html`<${Empty}>${kind.empty}<//>`;
   return html`
