@@ -67,6 +67,40 @@ test('a new household goes through the wizard and lands on its first period prom
   assert.deepEqual(doc.config.savings_types, ['Emergency fund', 'Holiday']);
 });
 
+test('a fixed cost with an amount but no name is kept and named before anything is sent', async (t) => {
+  const server = await serverFor(t);
+  const page = await pageFor(t, browser);
+  await page.getByRole('button', { name: 'Next' }).click();
+  // Adding a row puts the focus in it, so typing goes straight on.
+  await page.getByRole('button', { name: 'Add core expense' }).click();
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Core expense 1 name');
+  await page.keyboard.type('Gym');
+  await page.keyboard.press('Tab');
+  await page.keyboard.type('30');
+  await page.getByRole('button', { name: 'Add core expense' }).click();
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Core expense 2 name');
+  await page.getByLabel('Core expense 2 amount').fill('850');
+
+  await page.getByRole('button', { name: 'Next' }).click();
+  await page.getByRole('alert').filter({ hasText: 'Core expense 2 has an amount but no name.' }).waitFor();
+  await page.getByRole('heading', { name: /Income and fixed costs/ }).waitFor();
+  const name = page.getByLabel('Core expense 2 name');
+  assert.equal(await name.evaluate((e) => e === document.activeElement), true, 'the name wanted has the focus');
+  assert.equal(await page.getByLabel('Core expense 2 amount').inputValue(), '850', 'the row and its amount stay');
+  await screenshot(page, 'wizard-nameless-fixed-cost');
+
+  await name.fill('Rent');
+  assert.equal(await page.getByRole('alert').filter({ hasText: 'has an amount but no name' }).count(), 0);
+  for (const step of ['Debts and cards', 'Categories', 'Check and finish']) {
+    await page.getByRole('button', { name: 'Next' }).click();
+    await page.getByRole('heading', { name: new RegExp(step) }).waitFor();
+  }
+  assert.equal(server.readDoc(), null, 'nothing was sent on the way');
+  await page.getByRole('button', { name: 'Finish setup' }).click();
+  await page.getByRole('heading', { name: 'Start your first budget period' }).waitFor();
+  assert.deepEqual(server.readDoc().profiles[0].global_core_expenses, [{ name: 'Gym', amount: 30 }, { name: 'Rent', amount: 850 }]);
+});
+
 test('a household that is set up never sees the wizard', async (t) => {
   await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser);

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setupBody, cleanList, emptyWizard } from '../../../Data/static/js/setup/setup_body.js';
+import { setupBody, cleanList, emptyWizard, namelessRows } from '../../../Data/static/js/setup/setup_body.js';
 import { CURRENCIES, currencyByCode } from '../../../Data/static/js/setup/currencies.js';
 
 test('the setup request carries whole records', () => {
@@ -35,4 +35,17 @@ test('category lists lose blanks and repeats, keeping order', () => {
 test('currencies have unique codes, and an unknown code falls back to the pound', () => {
   assert.equal(new Set(CURRENCIES.map((c) => c.code)).size, CURRENCIES.length);
   assert.equal(currencyByCode('XXX').code, 'GBP');
+});
+
+test('rows that hold an amount but no name are found, list by list', () => {
+  const w = {
+    ...emptyWizard(),
+    coreExpenses: [{ name: 'Rent', amount: '900' }, { name: ' ', amount: '850' }, { name: '', amount: '' }, { name: '', amount: '0' }],
+    debts: [{ name: '', balance: '', apr: '4', minPayment: '' }, { name: 'Loan', balance: '10', apr: '', minPayment: '' }],
+    cards: [{ name: '', balance: '', limit: '' }, { name: '', balance: '', limit: '500' }],
+  };
+  // An empty row is left out quietly; "0" is an amount typed all the same.
+  assert.deepEqual(namelessRows(w), { coreExpenses: [1, 3], debts: [0], cards: [1] });
+  assert.deepEqual(namelessRows(w, ['coreExpenses']), { coreExpenses: [1, 3] });
+  assert.deepEqual(namelessRows(emptyWizard()), { coreExpenses: [], debts: [], cards: [] });
 });

@@ -16,12 +16,21 @@ let state = {
   loadError: null,
   // What undo() would take back (a confirmation's text), or null.
   undoLabel: null,
+  // Counts the changes of the household seen: in-place fields follow it.
+  revision: 0,
 };
 const listeners = new Set();
 let nextNotice = 1;
 // The document's text as last loaded: what an undo writes back.
 let docText = null;
 const history = createUndoHistory();
+
+// Takes a document as the service answered it ({value, text}).
+function takeDocument(loaded, patch = {}) {
+  const revision = loaded.text === docText ? state.revision : state.revision + 1;
+  docText = loaded.text;
+  set({ ...patch, doc: loaded.value, revision });
+}
 
 export function getState() {
   return state;
@@ -90,8 +99,7 @@ export async function load() {
   for (let attempt = 0; ; attempt++) {
     try {
       const [loaded, meta] = await (takeFirstAnswers() || Promise.all([api.dataWithText(), api.meta()]));
-      docText = loaded.text;
-      set({ status: 'ready', doc: loaded.value, meta });
+      takeDocument(loaded, { status: 'ready', meta });
       markShown('velmora:first-screen', 0);
       return;
     } catch (e) {
@@ -106,9 +114,7 @@ export async function load() {
 }
 
 export async function refresh() {
-  const loaded = await api.dataWithText();
-  docText = loaded.text;
-  set({ doc: loaded.value });
+  takeDocument(await api.dataWithText());
 }
 
 // Runs one operation, then shows the household as the service now holds it.
@@ -132,8 +138,7 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
     // come from a change the screen did not show yet.
     const [loaded, meta] = await Promise.all([api.dataWithText(), refreshMeta ? api.meta() : state.meta]);
     performance.measure('velmora:reload', { start: answered, end: performance.now() });
-    docText = loaded.text;
-    set({ doc: loaded.value, meta });
+    takeDocument(loaded, { meta });
   } catch (e) {
     failure = failure || e;
   }

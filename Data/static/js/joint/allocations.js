@@ -8,9 +8,12 @@ import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, useForm, useDraft } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 
+// Allocation and share compared as numbers.
+const amounts = (d) => [amountValue(d.allocated), fval(d.share)];
+
 function AllocationRow({ row, symbol, busy }) {
   const stored = { allocated: plainAmount(row.allocated), share: String(row.sharePct) };
-  const [draft, setDraft] = useDraft(stored);
+  const [draft, setDraft, fields] = useDraft(stored, amounts);
   const changed = amountValue(draft.allocated) !== amountValue(stored.allocated) || fval(draft.share) !== fval(stored.share);
   const save = (e) => {
     e.preventDefault();
@@ -19,7 +22,7 @@ function AllocationRow({ row, symbol, busy }) {
   };
   return html`
     <li class="alloc-row">
-      <form onSubmit=${save} aria-label=${`Allocation for ${row.name}`}>
+      <form ref=${fields} onSubmit=${save} aria-label=${`Allocation for ${row.name}`}>
         <div class="alloc-name">
           <strong>${row.name}</strong>
           <${Meter} spent=${row.spent} allocated=${row.allocated} state=${row.spent > row.allocated ? 'over' : 'ok'}
@@ -43,13 +46,13 @@ function AllocationRow({ row, symbol, busy }) {
 
 function LeftoverForm({ ledger, symbol, busy }) {
   const stored = plainAmount(ledger.leftover);
-  const [value, setValue] = useDraft(stored);
+  const [value, setValue, fields] = useDraft(stored, amountValue);
   const save = (e) => {
     e.preventDefault();
     act(() => api.setLeftover(amountValue(value)), { done: 'Leftover saved.' });
   };
   return html`
-    <form class="leftover-form" onSubmit=${save} aria-label="Joint leftover">
+    <form ref=${fields} class="leftover-form" onSubmit=${save} aria-label="Joint leftover">
       <${AmountField} label="Leftover (not in any category)" symbol=${symbol} required value=${value}
         onInput=${(e) => setValue(e.currentTarget.value)} />
       <button type="submit" class="secondary" disabled=${busy || amountValue(value) === amountValue(stored)}>Save leftover</button>

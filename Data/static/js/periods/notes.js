@@ -6,7 +6,7 @@ import { Card, TextArea, useDraft } from '../ui/controls.js';
 
 export function PeriodNotes({ view, busy }) {
   const stored = typeof view.period.notes === 'string' ? view.period.notes : '';
-  const [text, setText] = useDraft(stored);
+  const [text, setText, fields] = useDraft(stored);
   const changed = text !== stored;
   const save = (e) => {
     e.preventDefault();
@@ -14,7 +14,7 @@ export function PeriodNotes({ view, busy }) {
   };
   return html`
     <${Card} title="Notes">
-      <form onSubmit=${save} class="notes-form">
+      <form ref=${fields} onSubmit=${save} class="notes-form">
         <${TextArea} label="Notes on this period" value=${text} rows=${4}
           onInput=${(e) => setText(e.currentTarget.value)} />
         <div class="form-actions">

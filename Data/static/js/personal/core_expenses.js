@@ -10,7 +10,7 @@ import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm, use
 function CoreRow({ entry, copy, index, view, busy }) {
   const name = typeof entry.name === 'string' ? entry.name : String(entry.name ?? '');
   const amount = plainAmount(entry.amount);
-  const [draft, setDraft] = useDraft({ name, amount });
+  const [draft, setDraft, fields] = useDraft({ name, amount }, (d) => [d.name, amountValue(d.amount)]);
   const nameChanged = draft.name !== name;
   const amountChanged = amountValue(draft.amount) !== amountValue(amount);
   const save = (e) => {
@@ -23,7 +23,7 @@ function CoreRow({ entry, copy, index, view, busy }) {
   };
   return html`
     <li class="core-row">
-      <form onSubmit=${save} class="core-form" aria-label=${`Core expense ${name}`}>
+      <form ref=${fields} onSubmit=${save} class="core-form" aria-label=${`Core expense ${name}`}>
         <${TextField} label="Name" aria-label=${`Name of core expense ${index + 1}`} value=${draft.name}
           onInput=${(e) => setDraft({ ...draft, name: e.currentTarget.value })} />
         <${AmountField} label="Amount" aria-label=${`Amount of core expense ${index + 1}`} symbol=${view.symbol} required

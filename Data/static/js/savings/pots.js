@@ -11,7 +11,7 @@ import { potEntries, potTotal, potChoices, potFlows, potActivity, savingsPreview
 
 function PotRow({ pot, symbol, busy }) {
   const stored = plainAmount(pot.amount);
-  const [value, setValue] = useDraft(stored);
+  const [value, setValue, fields] = useDraft(stored, amountValue);
   const changed = amountValue(value) !== amountValue(stored);
   const save = (e) => {
     e.preventDefault();
@@ -20,7 +20,7 @@ function PotRow({ pot, symbol, busy }) {
   };
   return html`
     <li>
-      <form class="pot-row" onSubmit=${save} aria-label=${`Pot ${potLabel(pot.name)}`}>
+      <form ref=${fields} class="pot-row" onSubmit=${save} aria-label=${`Pot ${potLabel(pot.name)}`}>
         <${AmountField} label=${potLabel(pot.name)} symbol=${symbol} required value=${value}
           onInput=${(e) => setValue(e.currentTarget.value)} />
         <button type="submit" class="secondary" disabled=${busy || !changed}>Save</button>

@@ -7,7 +7,7 @@ import { Card, TextField, DeleteButton, ConfirmDialog, Empty, useDraft } from '.
 import { LISTS, storedList, shownEntries, addName, renameAt, removeAt } from './lists.js';
 
 export function UserName({ view, busy }) {
-  const [name, setName] = useDraft(view.userName);
+  const [name, setName, fields] = useDraft(view.userName, (n) => n.trim());
   const changed = name.trim() !== view.userName;
   const save = (e) => {
     e.preventDefault();
@@ -15,7 +15,7 @@ export function UserName({ view, busy }) {
   };
   return html`
     <${Card} title="Name">
-      <form class="settings-name" onSubmit=${save}>
+      <form ref=${fields} class="settings-name" onSubmit=${save}>
         <${TextField} label="Your name" value=${name} onInput=${(e) => setName(e.currentTarget.value)} autocomplete="given-name"
           hint="Shown where a household member has no name of their own. Members are renamed on the Household screen." />
         <div class="form-actions"><button type="submit" class="primary" disabled=${busy || !changed}>Save name</button></div>

@@ -6,6 +6,21 @@ import { currencyByCode } from './currencies.js';
 
 const named = (rows) => rows.filter((r) => typeof r.name === 'string' && r.name.trim() !== '');
 
+// The rows of each wizard list that hold an amount but no name: setup would
+// leave them out (a rent lost without a word), so the wizard asks for a name.
+const AMOUNTS = { coreExpenses: ['amount'], debts: ['balance', 'apr', 'minPayment'], cards: ['balance', 'limit'] };
+
+// For each list given, the positions of its nameless rows that hold an amount.
+export function namelessRows(w, lists = Object.keys(AMOUNTS)) {
+  const out = {};
+  for (const list of lists) {
+    const given = (v) => (typeof v === 'string' ? v.trim() !== '' : v !== undefined && v !== null);
+    out[list] = (w[list] || []).flatMap((r, i) =>
+      (named([r]).length === 0 && AMOUNTS[list].some((k) => given(r[k])) ? [i] : []));
+  }
+  return out;
+}
+
 // Category names trimmed, without empties or repeats, in the order given.
 export function cleanList(names) {
   const out = [];

@@ -3,20 +3,28 @@
 import { html, useEffect, useRef, useState, useId } from '../lib.js';
 import { money } from '../core/format.js';
 import { amountProblem } from '../core/numbers.js';
+import { getState } from '../core/store.js';
+import { followStored, typingIn } from './draft.js';
 
-// An editable copy of a stored value. When the stored value changes, the copy
-// follows it unless the user has changed the copy meanwhile (what they typed
-// while a save was under way is not thrown away).
-export function useDraft(stored) {
-  const key = JSON.stringify(stored);
+// An editable copy of a stored value. After any change of the household the
+// copy shows what is stored, unless the user is typing in it (see draft.js).
+// valueOf gives what is compared: an amount's number, not its text. The third
+// value is a ref for the element that holds the copy's controls.
+export function useDraft(stored, valueOf = (v) => v) {
   const [draft, setDraft] = useState(stored);
-  const last = useRef(key);
+  const fields = useRef(null);
+  const key = JSON.stringify(valueOf(stored));
+  const { revision } = getState();
+  const seen = useRef({ key, stored, revision });
   useEffect(() => {
-    if (last.current === key) return;
-    setDraft((d) => (JSON.stringify(d) === last.current ? stored : d));
-    last.current = key;
-  }, [key]);
-  return [draft, setDraft];
+    const last = seen.current;
+    if (last.key === key && last.revision === revision) return;
+    seen.current = { key, stored, revision };
+    const same = (a, b) => JSON.stringify(valueOf(a)) === JSON.stringify(valueOf(b));
+    const typing = typingIn(fields.current, document.activeElement);
+    setDraft((d) => followStored({ draft: d, before: last.stored, stored, typing, same }));
+  }, [key, revision]);
+  return [draft, setDraft, fields];
 }
 
 // A form's values with a setter per field and a reset to the initial values.
