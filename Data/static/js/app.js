@@ -50,6 +50,8 @@ export function App() {
   const screen = useHashScreen();
   const [newPeriod, setNewPeriod] = useState(false);
   const view = useMemo(() => makeView(state.doc), [state.doc]);
+  // Another screen starts at its top, not where the last one was left.
+  useEffect(() => { window.scrollTo(0, 0); }, [screen.id]);
 
   useEffect(() => { setTitle(titleFor(state.doc ? view.periodName : null)); }, [view.periodName, state.doc !== null]);
   useEffect(() => { document.documentElement.style.setProperty('--accent', view.accent); }, [view.accent]);
@@ -70,8 +72,8 @@ export function App() {
         <${WindowControls} />
       </div>
       <${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />
+      <${Notices} notices=${state.notices} docked=${true} />
     </header>
-    <${Notices} notices=${state.notices} />
     <main class="screen" aria-label=${screen.label} aria-busy=${state.busy}>
       <h1 class="visually-hidden">${screen.label}</h1>
       <${Screen} key=${view.periodName} view=${view} busy=${state.busy} onNewPeriod=${openNew} />

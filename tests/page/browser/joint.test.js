@@ -61,9 +61,9 @@ test('a top-up shows its split before it is made, and its deletion withdraws it'
   assert.equal(p.transfers[0].type, 'Top-Up (Me: 30.00, Partner: 20.00)');
   const contribution = p.profiles['0'].additional_expenses.at(-1);
   assert.deepEqual([contribution.amount, contribution.topup_category, contribution.is_topup], [24, 'Bills', true]);
-  await page.getByText('Top-Up (Me: 30.00, Partner: 20.00)').waitFor();
+  await page.getByText('Top-up \u2014 Me £30.00, Partner £20.00').waitFor();
 
-  await page.getByRole('button', { name: /^Delete transfer Top-Up/ }).click();
+  await page.getByRole('button', { name: /^Delete transfer Top-up \u2014 Me £30\.00/ }).click();
   const dialog = page.getByRole('dialog', { name: 'Delete this transfer?' });
   await dialog.getByText('Your top-up contributions booked by it are withdrawn').waitFor();
   await screenshot(page, 'joint-topup-delete');

@@ -2,8 +2,8 @@
 // side, and every control has a name a person (or a screen reader) can find.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, serverFor, pageFor, screenshot } from './harness.js';
-import { household } from './fixtures.js';
+import { launchBrowser, serverFor, pageFor, screenshot, notice } from './harness.js';
+import { household, period } from './fixtures.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -66,4 +66,82 @@ test('the screens are reached and worked by keyboard', async (t) => {
   assert.equal(await page.evaluate(() => !!document.activeElement.closest('dialog')), true);
   await page.keyboard.press('Escape');
   await page.getByRole('dialog').waitFor({ state: 'hidden' });
+});
+
+test('a screen switch starts at the top of the new screen', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await page.setViewportSize({ width: 1280, height: 700 });
+  await page.locator('main.screen .card').first().waitFor();
+  await page.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+  assert.ok(await page.evaluate(() => window.scrollY) > 200, 'the fixture scrolls');
+  await page.getByRole('link', { name: 'Savings' }).click();
+  await page.getByRole('main', { name: 'Savings' }).waitFor();
+  await page.waitForFunction(() => window.scrollY === 0, null, { timeout: 2000 });
+});
+
+test('a locked period\u2019s whole name shows at 1440 px and on a small window', async (t) => {
+  // the longest month names
+  const name = '30 September 2025 \u2192 29 December 2025';
+  const locked = period(name, { period_start: '2025-09-30', period_end: '2025-12-29', locked: true });
+  await serverFor(t, { doc: household({ periods: { [name]: locked }, current: name }) });
+  const page = await pageFor(t, browser);
+  const select = page.getByLabel('Period', { exact: true });
+  for (const [width, height] of [[1440, 900], [1024, 700]]) {
+    await page.setViewportSize({ width, height });
+    await page.getByText('Locked', { exact: true }).waitFor();
+    // the select is at least as wide as its chosen option's text needs
+    const { needed, given } = await select.evaluate((el) => {
+      const probe = document.createElement('span');
+      probe.style.cssText = `font: ${getComputedStyle(el).font}; white-space: pre; position: absolute; visibility: hidden`;
+      probe.textContent = el.options[el.selectedIndex].text;
+      document.body.append(probe);
+      const width = probe.getBoundingClientRect().width;
+      probe.remove();
+      const cs = getComputedStyle(el);
+      const inner = el.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+      return { needed: Math.ceil(width), given: Math.floor(inner) };
+    });
+    assert.ok(given >= needed, `at ${width} px the period list gives ${given} px to a name that needs ${needed}`);
+    await screenshot(page, `period-locked-${width}`);
+  }
+});
+
+// Controls whose middle lies in the window below the sticky header but is
+// covered by something else, described for the failure message.
+function coveredControls() {
+  const top = document.querySelector('header.topbar').getBoundingClientRect().bottom;
+  return [...document.querySelectorAll('main button, main input, main select, main textarea')].filter((el) => {
+    const r = el.getBoundingClientRect();
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    if (!el.checkVisibility() || r.width === 0 || y <= top || y >= window.innerHeight || x <= 0 || x >= window.innerWidth) return false;
+    const hit = document.elementFromPoint(x, y);
+    return !(hit && (hit === el || el.contains(hit) || (el.labels && [...el.labels].some((l) => l.contains(hit)))));
+  }).map((el) => {
+    const r = el.getBoundingClientRect();
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return `${el.outerHTML.slice(0, 80)} under ${hit ? hit.outerHTML.slice(0, 80) : 'nothing'}`;
+  });
+}
+
+test('messages cover no control, and a later success clears an error', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await page.setViewportSize({ width: 1280, height: 700 });
+  await page.getByLabel('New budget category').fill('groceries');
+  await page.getByRole('button', { name: 'Add budget category' }).click();
+  const refused = await notice(page, 'There is already a budget category with that name.');
+  for (const y of [0, 400, 100000]) {
+    await page.evaluate((to) => window.scrollTo(0, to), y);
+    assert.deepEqual(await page.evaluate(coveredControls), [], `scrolled to ${y}`);
+  }
+  await screenshot(page, 'notice-error');
+
+  await page.getByLabel('Income description').fill('Sold bike');
+  await page.getByLabel('Income amount').fill('40');
+  await page.getByRole('button', { name: 'Add income' }).click();
+  await notice(page, 'Income added.');
+  await refused.waitFor({ state: 'detached', timeout: 2000 });
+  assert.equal(await page.locator('.notice-error').count(), 0, 'the error went with the success');
 });

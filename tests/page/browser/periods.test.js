@@ -81,6 +81,30 @@ test('switching periods shows the chosen one and notes are kept with it', async 
   assert.equal(server.readDoc().periods[older.name].notes, 'Car insurance due');
 });
 
+test('keys pressed in the period list while a switch runs move it once', async (t) => {
+  const months = [['January', '01', '31'], ['February', '02', '28']].map(([m, n, last]) =>
+    period(`1 ${m} 2025 \u2192 ${last} ${m} 2025`, { period_start: `2025-${n}-01`, period_end: `2025-${n}-${last}` }));
+  const periods = Object.fromEntries([...months, period()].map((p) => [p.name, p]));
+  const server = await serverFor(t, { doc: household({ periods }) });
+  const page = await pageFor(t, browser);
+  const asked = [];
+  // Each switch takes a while, as on a large household.
+  await page.route('**/api/period/select', async (route) => {
+    asked.push(route.request().postDataJSON().name);
+    await new Promise((r) => setTimeout(r, 700));
+    await route.continue();
+  });
+  const select = page.getByLabel('Period', { exact: true });
+  await select.focus();
+  for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowDown');
+  await page.getByText('1 Feb 2025 \u2013 28 Feb 2025').waitFor();
+  await page.waitForFunction(() => document.querySelector('main').getAttribute('aria-busy') === 'false');
+  await page.waitForTimeout(300);
+  assert.deepEqual(asked, [months[1].name], 'one switch, to the next period');
+  assert.equal(server.readDoc().current_period, months[1].name);
+  assert.equal(await select.inputValue(), months[1].name, 'the list shows the current period');
+});
+
 test('a locked period disables what it refuses, with the reason', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser);

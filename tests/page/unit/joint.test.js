@@ -58,3 +58,19 @@ test('a top-up preview splits as the service will book it', () => {
 test('a top-up sends only the categories given an amount', () => {
   assert.deepEqual(topupAllocations([['Bills', '40'], ['Food', ''], ['House', '0']]), { Bills: 40 });
 });
+
+test('a transfer\u2019s type reads plainly, a top-up\u2019s with its parts as amounts', async () => {
+  const { transferTypeText } = await import('../../../Data/static/js/joint/topup.js');
+  for (const [type, want] of [
+    ['Top-Up (Me: 700.00, Partner: 600.00)', 'Top-up \u2014 Me £700.00, Partner £600.00'],
+    ['Top-Up (Me: 1234.50)', 'Top-up \u2014 Me £1,234.50'],
+    ['Top-Up (Partner: 7.00)', 'Top-up \u2014 Partner £7.00'],
+    ['Top-Up ()', 'Top-up'],
+    // anything else is shown as it is stored
+    ['Joint (Bills) \u2192 Personal Income + Visa', 'Joint (Bills) \u2192 Personal Income + Visa'],
+    ['Top-Up (Me: lots)', 'Top-Up (Me: lots)'],
+    ['Top-Up (Me: 1.00, Them: 2.00)', 'Top-Up (Me: 1.00, Them: 2.00)'],
+    ['top-up (Me: 1.00)', 'top-up (Me: 1.00)'],
+    [5, '5'], [null, ''], [undefined, ''],
+  ]) assert.equal(transferTypeText(type, '£'), want, String(type));
+});

@@ -2,6 +2,7 @@
 // part of each (booked as the user's expense), and what goes to the leftover,
 // worked out as the service will store it.
 import { amountValue, round2 } from '../core/numbers.js';
+import { money } from '../core/format.js';
 import { sharePct } from './ledger.js';
 
 // amounts: [[category, amount], ...] in the order the form lists them.
@@ -41,4 +42,22 @@ export function topupAllocations(amounts) {
     if (amountValue(value) !== 0) out[category] = amountValue(value);
   }
   return out;
+}
+
+// A transfer's stored type as the list reads it. A top-up's type is stored as
+// "Top-Up (Me: 700.00, Partner: 600.00)"; it reads "Top-up \u2014 Me £700.00,
+// Partner £600.00". Any other type, or one that does not have that form, is
+// shown as it is stored; the stored text is never changed.
+export function transferTypeText(type, symbol = '') {
+  const text = type === null || type === undefined ? '' : String(type);
+  const m = /^Top-Up \((.*)\)$/.exec(text);
+  if (!m) return text;
+  if (m[1] === '') return 'Top-up';
+  const parts = [];
+  for (const part of m[1].split(', ')) {
+    const p = /^(Me|Partner): (\d+\.\d{2})$/.exec(part);
+    if (!p) return text;
+    parts.push(`${p[1]} ${money(Number(p[2]), symbol)}`);
+  }
+  return `Top-up \u2014 ${parts.join(', ')}`;
 }

@@ -8,7 +8,7 @@ import { friendlyDate, money, percent, newestFirst } from '../core/format.js';
 import { amountValue, round2 } from '../core/numbers.js';
 import { countsAsTrue } from '../periods/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
-import { topupPreview, topupAllocations } from './topup.js';
+import { topupPreview, topupAllocations, transferTypeText } from './topup.js';
 
 const PERSONAL_INCOME = 'Personal income';
 
@@ -136,14 +136,14 @@ export function TransferList({ view, busy }) {
     <${Card} title="Transfers">
       ${rows.length === 0 ? html`<${Empty}>No transfers in this period yet.<//>` : html`
         <ul class="plain-list transfers">${rows.map(({ t, index }) => html`<li key=${index}>
-          <span><span class="nowrap muted small">${friendlyDate(t.date)}</span> ${String(t.type ?? '')}
+          <span><span class="nowrap muted small">${friendlyDate(t.date)}</span> ${transferTypeText(t.type, symbol)}
             ${t.note ? html`<span class="muted small"> \u2014 ${String(t.note)}</span>` : null}</span>
           <span class="row-end"><${Money} value=${t.amount} symbol=${symbol} />
-            <${DeleteButton} what=${`transfer ${t.type || ''} ${money(t.amount, symbol)}`} disabled=${busy}
+            <${DeleteButton} what=${`transfer ${transferTypeText(t.type, symbol)} ${money(t.amount, symbol)}`} disabled=${busy}
               onClick=${() => setConfirming(index)} /></span></li>`)}</ul>`}
       ${c ? html`<${ConfirmDialog} open=${true} title="Delete this transfer?" confirmLabel="Delete transfer" busy=${busy}
         onClose=${() => setConfirming(null)} onConfirm=${remove}>
-        <p><strong>${String(c.type ?? '')}</strong>, ${money(c.amount, symbol)}</p>
+        <p><strong>${transferTypeText(c.type, symbol)}</strong>, ${money(c.amount, symbol)}</p>
         ${countsAsTrue(c.is_topup)
           ? html`<p>Your top-up contributions booked by it are withdrawn from your expenses, and their amounts come back out of the joint allocations. The leftover it added stays.</p>`
           : html`<p>Only the record of the transfer goes: its joint transaction, the income or savings it added and any card charge stay as they are.</p>`}

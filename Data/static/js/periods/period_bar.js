@@ -2,7 +2,7 @@
 // delete it after saying what goes with it.
 import { html, useState, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
-import { act } from '../core/store.js';
+import { act, getState } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
@@ -73,16 +73,21 @@ export function PeriodBar({ view, busy, onNewPeriod }) {
   const periods = useMemo(() => periodList(view.doc), [view.doc]);
   const name = view.periodName;
   const p = view.period;
+  // One switch at a time: while one runs, keys in the list do nothing, and a
+  // change that still gets through is put back, so the list never shows a
+  // period other than the one being made current.
   const select = (e) => {
     const target = e.currentTarget.value;
+    if (getState().busy) { e.currentTarget.value = name || ''; return; }
     if (target && target !== name) act(() => api.selectPeriod(target));
   };
+  const holdKeys = (e) => { if (getState().busy && e.key !== 'Tab') e.preventDefault(); };
   const toggleLock = () => act(() => api.lockPeriod(name, !view.locked),
     { done: view.locked ? 'Period unlocked.' : 'Period locked.' });
   return html`
     <div class="period-bar" role="group" aria-label="Budget period">
       <${SelectField} label="Period" className="inline period-select" value=${name || ''} onChange=${select}
-        disabled=${busy || periods.length === 0}
+        disabled=${busy || periods.length === 0} onKeyDown=${holdKeys}
         options=${[...(name === null ? [{ value: '', label: periods.length ? 'Choose a period' : 'No periods yet' }] : []),
           ...periods.map((x) => ({ value: x.name, label: `${x.name}${x.locked ? ' (locked)' : ''}` }))]} />
       ${p ? html`

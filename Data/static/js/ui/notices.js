@@ -1,10 +1,22 @@
 // Confirmations and failures: failures are announced at once and stay until
-// dismissed, so none passes unseen.
-import { html } from '../lib.js';
+// dismissed or until a later action succeeds, so none passes unseen and none
+// outlives what it was about. Docked in the header, they take room of their
+// own and never cover a control.
+import { html, useEffect } from '../lib.js';
 import { dismiss, undo } from '../core/store.js';
 
-export function Notices({ notices }) {
-  const errors = notices.filter((n) => n.kind === 'error');
+// The errors that a later confirmation has made stale: notices are numbered in
+// the order they came, so an error older than the newest confirmation is done with.
+export function staleErrors(notices) {
+  let latest = -Infinity;
+  for (const n of notices) if (n.kind !== 'error' && n.id > latest) latest = n.id;
+  return notices.filter((n) => n.kind === 'error' && n.id < latest).map((n) => n.id);
+}
+
+export function Notices({ notices, docked = false }) {
+  const stale = staleErrors(notices);
+  useEffect(() => { for (const id of stale) dismiss(id); }, [stale.join(',')]);
+  const errors = notices.filter((n) => n.kind === 'error' && !stale.includes(n.id));
   const others = notices.filter((n) => n.kind !== 'error');
   const item = (n) => html`
     <li class=${`notice notice-${n.kind}`} key=${n.id}>
@@ -13,7 +25,7 @@ export function Notices({ notices }) {
       <button type="button" class="icon-button" aria-label="Dismiss message" onClick=${() => dismiss(n.id)}>\u2715</button>
     </li>`;
   return html`
-    <div class="notices">
+    <div class=${docked ? 'notices docked' : 'notices'}>
       <ul role="alert" class="notice-list">${errors.map(item)}</ul>
       <ul role="status" class="notice-list">${others.map(item)}</ul>
     </div>`;
