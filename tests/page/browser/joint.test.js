@@ -115,3 +115,29 @@ test('a member with nothing in the period can neither move joint money to themse
   // The joint account itself stays open to this member.
   assert.equal(await page.getByRole('button', { name: 'Add joint transaction' }).isDisabled(), false);
 });
+
+test('a joint category renamed in Settings leaves each existing period its own rows and choices', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#settings' });
+  await page.getByRole('button', { name: 'Rename joint category Bills' }).click();
+  await page.getByLabel('New name for Bills').fill('Utilities');
+  await page.keyboard.press('Enter');
+  await notice(page, '\u201cBills\u201d is now \u201cUtilities\u201d.');
+
+  await page.getByRole('link', { name: 'Joint account' }).click();
+  const rows = page.locator('.alloc-list form');
+  await rows.first().waitFor();
+  const shown = async () => rows.evaluateAll((forms) => forms.map((f) => f.getAttribute('aria-label')));
+  assert.deepEqual(await shown(), ['Allocation for Bills', 'Allocation for Groceries']);
+  const picker = page.getByLabel('Joint category', { exact: true });
+  assert.deepEqual(await picker.locator('option').allTextContents(), ['Bills', 'Groceries']);
+  await screenshot(page, 'joint-after-category-rename');
+
+  // A new period starts from the list as it is now.
+  await page.getByRole('button', { name: 'New period' }).first().click();
+  await page.getByRole('dialog', { name: 'New period' }).getByRole('button', { name: 'Create period' }).click();
+  await notice(page, 'New period created.');
+  assert.deepEqual((await shown()).sort(), ['Allocation for Groceries', 'Allocation for Utilities']);
+  assert.deepEqual((await picker.locator('option').allTextContents()).sort(), ['Groceries', 'Utilities']);
+  assert.deepEqual(Object.keys(server.readDoc().periods[PERIOD].joint_allocated), ['Bills', 'Groceries']);
+});

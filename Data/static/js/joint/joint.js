@@ -7,7 +7,7 @@ import { MoveToPersonal, TopUp, TransferList } from './transfers.js';
 import { NoPeriod } from '../ui/states.js';
 
 export function Joint({ view, busy, onNewPeriod }) {
-  const ledger = useMemo(() => jointLedger(view.period, view.doc.config), [view.period, view.doc.config]);
+  const ledger = useMemo(() => jointLedger(view.period), [view.period]);
   if (!view.period) return html`<div class="screen-grid"><${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} /></div>`;
   return html`
     <div class="screen-grid">

@@ -5,17 +5,16 @@ import { fval, round2 } from '../core/numbers.js';
 const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 // The joint categories a period knows: its allocation keys in stored order,
-// then the household's list, then any category a transaction names.
-export function jointCategoryNames(period, config) {
+// then any category a transaction names. The household's list only seeds a
+// new period's maps: a category renamed or removed there later stays as it is
+// in the periods that have it, and a new name reaches only new periods.
+export function jointCategoryNames(period) {
   const names = [];
   const add = (n) => { if (typeof n === 'string' && !names.includes(n)) names.push(n); };
   if (isObject(period)) {
     if (isObject(period.joint_allocated)) Object.keys(period.joint_allocated).forEach(add);
     if (isObject(period.joint_share_pct)) Object.keys(period.joint_share_pct).forEach(add);
-  }
-  if (isObject(config) && Array.isArray(config.joint_categories)) config.joint_categories.forEach(add);
-  if (isObject(period) && Array.isArray(period.joint_transactions)) {
-    period.joint_transactions.forEach((t) => isObject(t) && add(t.category));
+    if (Array.isArray(period.joint_transactions)) period.joint_transactions.forEach((t) => isObject(t) && add(t.category));
   }
   return names;
 }
@@ -27,7 +26,7 @@ export function sharePct(period, category) {
   return fval(map[category]);
 }
 
-export function jointLedger(period, config) {
+export function jointLedger(period) {
   const p = isObject(period) ? period : {};
   const allocatedMap = isObject(p.joint_allocated) ? p.joint_allocated : {};
   const spentBy = new Map();
@@ -35,7 +34,7 @@ export function jointLedger(period, config) {
     if (!isObject(t)) continue;
     spentBy.set(t.category, (spentBy.get(t.category) || 0) + fval(t.amount));
   }
-  const rows = jointCategoryNames(p, config).map((name) => {
+  const rows = jointCategoryNames(p).map((name) => {
     const allocated = fval(allocatedMap[name]);
     const share = sharePct(p, name);
     const spent = round2(spentBy.get(name) || 0);

@@ -95,7 +95,7 @@ export function Overview({ view, busy, onNewPeriod }) {
   const totals = useMemo(() => periodTotals(slot), [slot]);
   const budgets = useMemo(() => budgetCategorySpending(slot), [slot]);
   const spending = useMemo(() => spendingByCategory(slot), [slot]);
-  const ledger = useMemo(() => jointLedger(period, view.doc.config), [period, view.doc.config]);
+  const ledger = useMemo(() => jointLedger(period), [period]);
   if (!period) return html`<${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} />`;
   const thisPeriod = slot ? html`
     <${Card} title="This period">
