@@ -107,7 +107,7 @@ test('an amount is read the same way in every engine: thousands commas count, le
   // typed key by key, as a person does: nothing is dropped on the way
   await amount.pressSequentially('abc2,5OO.50');
   assert.equal(await amount.inputValue(), 'abc2,5OO.50');
-  await page.getByText('Type the amount in digits, such as 2500.50 or 2,500.50.').waitFor();
+  await page.getByText('Type digits, such as 2500.50 or 2,500.50.').waitFor();
   assert.equal(await amount.getAttribute('aria-invalid'), 'true');
   await page.getByRole('button', { name: 'Add income' }).click();
   await page.waitForTimeout(300);

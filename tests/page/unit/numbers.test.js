@@ -52,8 +52,20 @@ test('typed amounts read the same in every engine, and what is no number is refu
     assert.equal(amountValue(text), 0, `${JSON.stringify(text)} is never read as a part of itself`);
   }
   // commas in the wrong places get words of their own
-  for (const text of ['2,50', '25,00.50', '1,2345', '12,34,567']) assert.match(readAmount(text).error, /comma/, text);
+  for (const text of ['2,50', '25,00.50', '1,2345', '12,34,567']) assert.match(readAmount(text).error, /Commas/, text);
   assert.match(readAmount('abc2,5OO.50').error, /digits/);
   assert.match(readAmount('9'.repeat(400)).error, /too large/);
   assert.equal(amountValue('2,500.50'), 2500.5);
+});
+
+test('an amount field also wants pence at most and nothing below its least', async () => {
+  const { amountProblem } = await import('../../../Data/static/js/core/numbers.js');
+  for (const [text, min, want] of [
+    ['12.50', undefined, ''], ['', '0', ''], ['2,500.5', undefined, ''], ['-1', undefined, ''],
+    ['12.505', undefined, /two digits/], ['-1', '0', /below 0/], ['0', '0', ''], ['abc', '0', /digits/],
+  ]) {
+    const got = amountProblem(text, { min });
+    if (want === '') assert.equal(got, '', text);
+    else assert.match(got, want, text);
+  }
 });

@@ -59,7 +59,7 @@ export function wholeOr(value, fallback) {
 // around it is ignored, and "−" counts as a minus sign. Gives {value} (0 for
 // an empty text, with empty set) or {error} in plain words; never a guess.
 const GROUPED = /^\d{1,3}(,\d{3})+$/;
-const NOT_A_NUMBER = 'Type the amount in digits, such as 2500.50 or 2,500.50.';
+const NOT_A_NUMBER = 'Type digits, such as 2500.50 or 2,500.50.';
 
 export function readAmount(text) {
   const raw = typeof text === 'number' ? String(text) : typeof text === 'string' ? text : '';
@@ -69,7 +69,7 @@ export function readAmount(text) {
   if (!m || (m[2] === '' && !m[3])) return { error: NOT_A_NUMBER };
   const [, sign, whole, decimals = ''] = m;
   if (whole.includes(',') && !GROUPED.test(whole)) {
-    return { error: 'A comma can only stand between thousands, as in 2,500.50. Use a point before the pence.' };
+    return { error: 'Commas go only between thousands, as in 2,500.50.' };
   }
   const value = Number(`${sign}${whole.replace(/,/g, '') || '0'}.${decimals || '0'}`);
   if (!Number.isFinite(value)) return { error: 'That amount is too large.' };
@@ -91,8 +91,8 @@ export function amountProblem(text, { min } = {}) {
   if (r.error) return r.error;
   if (r.empty) return '';
   const decimals = /\.(\d*)/.exec(String(text));
-  if (decimals && decimals[1].length > 2) return 'Amounts go to the penny: at most two digits after the point.';
+  if (decimals && decimals[1].length > 2) return 'At most two digits after the point.';
   const least = min === undefined || min === null || min === '' ? null : Number(min);
-  if (least !== null && Number.isFinite(least) && r.value < least) return `The amount cannot be below ${least}.`;
+  if (least !== null && Number.isFinite(least) && r.value < least) return `It cannot be below ${least}.`;
   return '';
 }
