@@ -3,15 +3,15 @@ import assert from 'node:assert/strict';
 import { setupBody, cleanList, emptyWizard, namelessRows } from '../../../Data/static/js/setup/setup_body.js';
 import { CURRENCIES, currencyByCode } from '../../../Data/static/js/setup/currencies.js';
 
-test('the setup request carries whole records', () => {
+test('the setup request carries whole records, amounts read as typed (thousands commas too)', () => {
   const w = {
     ...emptyWizard(),
     userName: ' Sam ',
     currency: 'EUR',
-    wage: '2500.50',
+    wage: '2,500.50',
     coreExpenses: [{ name: 'Rent', amount: '900' }, { name: '  ', amount: '5' }],
-    debts: [{ name: 'Loan', balance: '4000', apr: '5.9', minPayment: '120' }],
-    cards: [{ name: 'Visa', balance: '100', limit: '1500' }, { name: '', balance: '1' }],
+    debts: [{ name: 'Loan', balance: '4,000', apr: '5.9', minPayment: '120' }],
+    cards: [{ name: 'Visa', balance: '100', limit: '1,500' }, { name: '', balance: '1' }],
     joint: ['Bills', ' Bills ', ''],
   };
   assert.deepEqual(setupBody(w), {

@@ -1,7 +1,7 @@
 // Turns what the setup wizard collected into the household's first-run request:
 // whole records for the profile's core expenses, debts and cards, and clean
 // category lists.
-import { fval } from '../core/numbers.js';
+import { amountValue } from '../core/numbers.js';
 import { currencyByCode } from './currencies.js';
 
 const named = (rows) => rows.filter((r) => typeof r.name === 'string' && r.name.trim() !== '');
@@ -36,24 +36,24 @@ export function setupBody(w) {
   return {
     user_name: w.userName.trim(),
     currency: { code: c.code, symbol: c.symbol, name: c.name },
-    wage: fval(w.wage),
-    core_expenses: named(w.coreExpenses).map((e) => ({ name: e.name.trim(), amount: fval(e.amount) })),
+    wage: amountValue(w.wage),
+    core_expenses: named(w.coreExpenses).map((e) => ({ name: e.name.trim(), amount: amountValue(e.amount) })),
     cards_debts: {
       debts: named(w.debts).map((d) => ({
         name: d.name.trim(),
         type: d.type || 'Other',
-        original_balance: fval(d.balance),
-        current_balance: fval(d.balance),
-        apr: fval(d.apr),
-        min_payment: fval(d.minPayment),
+        original_balance: amountValue(d.balance),
+        current_balance: amountValue(d.balance),
+        apr: amountValue(d.apr),
+        min_payment: amountValue(d.minPayment),
         status: 'Active',
         payments: [],
       })),
       cards: named(w.cards).map((k) => ({
         name: k.name.trim(),
         type: k.type || 'Credit Card',
-        balance: fval(k.balance),
-        limit: fval(k.limit),
+        balance: amountValue(k.balance),
+        limit: amountValue(k.limit),
         status: 'Active',
         payments: [],
         notes: '',
