@@ -91,9 +91,10 @@ def main():
             change = timed(lambda: request(conn, "POST", "/api/goal/add", '{"name": "bench", "target": 10}'), a.runs)
             expense = timed(lambda: request(conn, "POST", "/api/personal/expense/add", EXPENSE_BODY), a.runs)
             data = timed(lambda: request(conn, "GET", "/api/data"), a.runs)
+            document = timed(lambda: request(conn, "GET", "/api/document"), a.runs)
             peak = peak_rss_kib(proc.pid) * 1024
-            # The page's undo: the whole household written back as it was answered.
-            whole = request(conn, "GET", "/api/data")
+            # The page's undo: the whole household written back as the page read it.
+            whole = request(conn, "GET", "/api/document")
             save = timed(lambda: request(conn, "POST", "/api/save", whole), a.runs)
             peak_with_save = peak_rss_kib(proc.pid) * 1024
         finally:
@@ -136,6 +137,7 @@ def main():
               f"{expense / change:4.2f}x the goal add's time (goal: no slower)")
         print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref_data * 1000:8.1f} ms   "
               f"{ref_data / data:5.1f}x faster (goal 5x)")
+        print(f"GET /api/document (the page's read): {document * 1000:6.1f} ms")
         print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 5x)")
         print(f"POST /api/save of the whole household ({len(whole) / 1e6:.1f} MB, as undo sends it): {save * 1000:8.1f} ms; "
               f"peak memory with it {peak_with_save / 1e6:.1f} MB, {peak_with_save / size:4.1f}x the file")

@@ -31,6 +31,8 @@ RouteTable route_table(Shell& shell) {
       no_document("GET", "/", B::None, static_cast<Answer (*)(const Request&)>(index)),
       reads("GET", "/api/data", B::None, api_data),
       reads("GET", "/api/meta", B::None, api_meta),
+      // beside the documented table: the document in stored key order, for the page
+      reads("GET", "/api/document", B::None, api_document),
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),

@@ -1,11 +1,19 @@
 #include "household/document_api.h"
 
 #include "store/constants.h"
+#include "store/json_codec.h"
 
 Answer api_data(Operation& op) {
   Answer a = answer(std::move(op.doc()));
   // The answer drops the indentation, which is about half of a large file.
   a.size_hint = op.store().size_hint() / 5 * 3;
+  return a;
+}
+
+Answer api_document(Operation& op) {
+  Answer a;
+  a.content_type = "application/json";
+  a.text = write_stored_form(json::value(std::move(op.doc())), op.store().size_hint() / 5 * 3);
   return a;
 }
 

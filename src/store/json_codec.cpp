@@ -569,3 +569,40 @@ std::string write_answer_form(const json::value& v, std::size_t size_hint) {
   out.push_back('\n');
   return std::move(out).take();
 }
+
+namespace {
+
+void write_compact(Out& out, const json::value& v) {
+  if (v.is_object()) {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& kv : v.get_object()) {
+      if (!first) out.push_back(',');
+      first = false;
+      append_string(out, kv.key());
+      out.push_back(':');
+      write_compact(out, kv.value());
+    }
+    out.push_back('}');
+  } else if (v.is_array()) {
+    out.push_back('[');
+    bool first = true;
+    for (const auto& e : v.get_array()) {
+      if (!first) out.push_back(',');
+      first = false;
+      write_compact(out, e);
+    }
+    out.push_back(']');
+  } else {
+    append_scalar(out, v);
+  }
+}
+
+}  // namespace
+
+std::string write_stored_form(const json::value& v, std::size_t size_hint) {
+  Out out(size_hint + 256);
+  write_compact(out, v);
+  out.push_back('\n');
+  return std::move(out).take();
+}

@@ -56,3 +56,8 @@ std::string write_answer_form(const json::value& v, std::size_t size_hint = 0);
 // values, exponent form from 1e16 up and below 1e-4 (e.g. "1e+16", "1e-05").
 // Non-finite values are written as null (JSON has no form for them).
 void append_double(std::string& out, double d);
+
+// The stored form for the page: compact like an answer, with every object's
+// keys in stored order, one line feed after. Written back through a save, it
+// gives the same document, its order included.
+std::string write_stored_form(const json::value& v, std::size_t size_hint = 0);

@@ -145,13 +145,13 @@ function fileWithDoubles() {
 
 test('a backup restored brings the household file back byte for byte', async (t) => {
   const server = await serverFor(t, { rawData: fileWithDoubles() });
-  // The service answers every object with its keys sorted, and a restore
-  // writes them in that order: start from a file already written that way.
-  const text = await (await fetch(`${ORIGIN}/api/data`)).text();
+  // A backup is the document as the service sends it, defaults merged: start
+  // from a file already written that way.
+  const text = await (await fetch(`${ORIGIN}/api/document`)).text();
   const saved = await fetch(`${ORIGIN}/api/save`, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: text });
   assert.equal(saved.status, 200);
   const original = fileBytes(server);
-  assert.match(original.toString(), /"wage": 2500\.0$/m);
+  assert.match(original.toString(), /"wage": 2500\.0,?$/m);
 
   const page = await pageFor(t, browser, { hash: '#settings' });
   const backup = await download(t, page, () => page.getByRole('button', { name: 'Download a backup' }).click());

@@ -56,12 +56,12 @@ test('heavy household: time to a usable first screen and to the screen after an 
     painted.push(...await measures(page, 'velmora:first-screen'));
   }
   const data = await page.evaluate(() => {
-    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/api/data'));
+    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/api/document'));
     return e ? { ms: Math.round(e.duration), bytes: e.encodedBodySize } : null;
   });
   report(`first screen painted (from navigation start), 3 loads: ${painted.join(', ')} ms; median ${median(painted)} ms`);
   report(`first screen usable as the test sees it (load to enabled controls): ${walls.join(', ')} ms`);
-  if (data) report(`of which GET /api/data: ${data.ms} ms for ${(data.bytes / 1e6).toFixed(1)} MB`);
+  if (data) report(`of which GET /api/document: ${data.ms} ms for ${(data.bytes / 1e6).toFixed(1)} MB`);
   assert.equal(await page.locator('tbody tr').count(), 100, 'the current period alone is rendered');
 
   async function timed(label, runs, once) {

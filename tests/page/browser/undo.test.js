@@ -1,11 +1,11 @@
 // Undo: a change, or several, taken back through the whole-document save,
-// leaving the household as it was. The interface answers objects with their
-// keys sorted, so the file written back holds them in that order.
+// leaving the household as it was, its stored order included; refused when
+// something else has changed the household since.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { launchBrowser, serverFor, pageFor, screenshot, notice } from './harness.js';
-import { household, PERIOD } from './fixtures.js';
+import { launchBrowser, serverFor, pageFor, screenshot, notice, post } from './harness.js';
+import { household, period, PERIOD } from './fixtures.js';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -64,4 +64,44 @@ test('undo from the confirmation and by keyboard', async (t) => {
   await page.keyboard.press('Control+z');
   await notice(page, 'Undone: Bills allocation saved.');
   assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 800);
+});
+
+const MAY = '1 May 2025 \u2192 31 May 2025';
+const APRIL = '1 April 2025 \u2192 30 April 2025';
+
+test('an undo keeps the periods in their stored order, which decides the next current period', async (t) => {
+  // Stored March, May, April: by name April would come first.
+  const periods = { [PERIOD]: period(), [MAY]: period(MAY, { period_start: '2025-05-01', period_end: '2025-05-31' }),
+    [APRIL]: period(APRIL, { period_start: '2025-04-01', period_end: '2025-04-30' }) };
+  const server = await serverFor(t, { doc: household({ periods }) });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await page.getByLabel('Income description').fill('Refund');
+  await page.getByLabel('Income amount').fill('12.5');
+  await page.getByRole('button', { name: 'Add income' }).click();
+  await notice(page, 'Income added.');
+  await page.getByRole('button', { name: 'Undo: Income added' }).click();
+  await notice(page, 'Undone: Income added.');
+  assert.deepEqual(Object.keys(server.readDoc().periods), [PERIOD, MAY, APRIL]);
+
+  assert.equal((await post('/api/period/delete', { name: PERIOD })).status, 200);
+  assert.equal(server.readDoc().current_period, MAY);
+});
+
+test('an undo after a change made elsewhere is refused and loses neither change', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await page.getByLabel('Income description').fill('Refund');
+  await page.getByLabel('Income amount').fill('12.5');
+  await page.getByRole('button', { name: 'Add income' }).click();
+  await notice(page, 'Income added.');
+
+  // Another window adds a goal meanwhile.
+  assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
+  await page.getByRole('button', { name: 'Undo: Income added' }).click();
+  await notice(page, 'Nothing was undone: the household has changed since your last change on this page');
+  await screenshot(page, 'undo-refused');
+  const doc = server.readDoc();
+  assert.deepEqual(doc.periods[PERIOD].profiles['0'].additional_incomes.map((i) => i.description), ['Refund']);
+  assert.deepEqual(doc.goals.map((g) => g.name), ['New sofa', 'Bike']);
+  assert.equal(await page.getByRole('button', { name: 'Nothing to undo' }).isDisabled(), true);
 });

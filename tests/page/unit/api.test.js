@@ -17,7 +17,7 @@ function fakeFetch(status, type, text) {
 const OK = ['application/json', '{"ok":true}\n'];
 
 // Every route of the interface apart from the page itself.
-const ROUTES = `GET /api/data, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update,
+const ROUTES = `GET /api/data, GET /api/document, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update,
 POST /api/period/new, POST /api/period/select, POST /api/period/lock, POST /api/period/delete, POST /api/notes/update,
 POST /api/profile/edit, POST /api/profile/delete, POST /api/joint/transaction/add, POST /api/joint/transaction/delete,
 POST /api/joint/alloc/set, POST /api/joint/leftover/set, POST /api/transfer/joint_to_personal, POST /api/transfer/topup,
@@ -34,7 +34,6 @@ GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api
 test('every route of the interface has its operation', async () => {
   const calls = fakeFetch(200, ...OK);
   for (const op of Object.values(api)) await op({}, {});
-  // dataWithText reads the same route as data
   assert.deepEqual([...new Set(calls.map((c) => `${c.method} ${c.path}`))].sort(), [...ROUTES].sort());
   for (const c of calls) {
     if (c.method === 'POST') assert.equal(c.type, 'application/json', c.path);

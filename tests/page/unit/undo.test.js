@@ -27,7 +27,7 @@ function fakeService(initial) {
   const service = { text: initial, saves: [] };
   globalThis.fetch = async (path, init) => {
     const json = (text, status = 200) => new Response(text, { status, headers: { 'Content-Type': 'application/json' } });
-    if (path === '/api/data') return json(service.text);
+    if (path === '/api/document') return json(service.text);
     if (path === '/api/meta') return json('{"app_name":"Velmora","app_version":"1"}');
     if (path === '/api/save') {
       service.saves.push(init.body);
@@ -71,4 +71,23 @@ test('undo writes back the exact text of the document before the change, and onl
   assert.equal(store.getState().undoLabel, null);
   assert.equal(await store.undo(), false, 'nothing more to undo');
   assert.equal(service.saves.length, 1);
+});
+
+test('undo refuses, writing nothing, once the household has changed since the page\u2019s last change', async () => {
+  const original = '{"wage":2500.0,"periods":{"b":{},"a":{}},"note":"x"}';
+  const service = fakeService(original);
+  const store = await import('../../../Data/static/js/core/store.js');
+  const { api } = await import('../../../Data/static/js/core/api.js');
+  await store.load();
+  assert.equal(await store.act(() => api.addJoint({ amount: 1 }), { done: 'Joint transaction added.' }), true);
+  assert.equal(await store.act(() => api.addJoint({ amount: 1 }), { done: 'Second.' }), true, 'nothing to replace: unchanged');
+  assert.equal(store.getState().undoLabel, 'Joint transaction added.');
+
+  // Another window changes the household meanwhile.
+  service.text = service.text.replace('"note":"x"', '"note":"from elsewhere"');
+  assert.equal(await store.undo(), false);
+  assert.equal(service.saves.length, 0, 'nothing was written back');
+  assert.equal(store.getState().notices.at(-1).text, store.CHANGED_ELSEWHERE);
+  assert.equal(store.getState().doc.note, 'from elsewhere', 'the screen shows the household as it is');
+  assert.equal(store.getState().undoLabel, null, 'nothing older can be undone either');
 });

@@ -125,8 +125,10 @@ const post = (path, body = {}) => call('POST', path, body);
 export const api = {
   // the document
   data: () => get('/api/data'),
-  // The document with its text as the service wrote it: {value, text}.
-  dataWithText: () => exchange('GET', '/api/data'),
+  // The same document with its text, every object's keys in stored order:
+  // {value, text}. Written back, the text changes no order (the answer of
+  // /api/data has its keys sorted, which would reorder the periods).
+  dataWithText: () => exchange('GET', '/api/document'),
   meta: () => get('/api/meta'),
   // Saves the whole document; a text is sent as it stands.
   save: (doc) => post('/api/save', doc),

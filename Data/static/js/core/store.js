@@ -2,7 +2,8 @@
 // answered it, what the page is doing, and the notices it shows. Screens read
 // it and change the household only through act(), which calls an operation and
 // then reloads the document, so the screen always shows what the service holds.
-// Each change done through act() can be taken back with undo().
+// Each change done through act() can be taken back with undo(), as long as
+// nothing else has changed the household since.
 import { api, ApiError } from './api.js';
 import { createUndoHistory } from './undo.js';
 import { takeFirstAnswers } from './first_load.js';
@@ -144,7 +145,7 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
   }
   // Only a change that reached the file is remembered: a refusal changed nothing.
   const changed = !failure && remember && before !== null && docText !== before;
-  if (changed) history.push(before, done || 'the last change');
+  if (changed) history.push(before, done || 'the last change', docText);
   set({ busy: false, undoLabel: history.latest() });
   keepFocus(focused);
   markShown('velmora:operation-shown', start);
@@ -164,17 +165,32 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
   return true;
 }
 
-// Writes back the household as it was before the latest remembered change.
+export const CHANGED_ELSEWHERE = 'Nothing was undone: the household has changed since your last change on this '
+  + 'page (in another window, say), and undoing would throw that change away. The screen shows the household as it is now.';
+
+// Writes back the household as it was before the latest remembered change,
+// only when what is stored is still exactly what that change left: otherwise
+// the write would take back someone else's change too. Nothing older can be
+// undone after that either, so the history goes.
 export async function undo() {
   if (state.busy) return false;
-  const entry = history.pop();
+  const entry = history.peek();
   if (!entry) return false;
-  const ok = await act(() => api.save(entry.text), { remember: false });
+  let elsewhere = false;
+  const ok = await act(async () => {
+    const now = await api.dataWithText();
+    if (now.text !== entry.after) {
+      elsewhere = true;
+      throw new ApiError(CHANGED_ELSEWHERE);
+    }
+    await api.save(entry.text);
+  }, { remember: false });
   if (ok) {
+    history.pop();
     notify('done', `Undone: ${entry.label}`);
-  } else {
-    history.push(entry.text, entry.label);
-    set({ undoLabel: history.latest() });
+  } else if (elsewhere) {
+    history.clear();
   }
+  set({ undoLabel: history.latest() });
   return ok;
 }
