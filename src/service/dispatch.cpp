@@ -120,7 +120,9 @@ OutgoingAnswer dispatch(Store& store, const RouteTable& routes, int port,
   Body body;
   if (route->body != BodyRule::None) {
     if (!declared_json(request.content_type)) return error_page(415);
-    auto parsed = parse_json(request.body);
+    // No deeper than a stored document may be: what a body carries into the
+    // document must still be writable, and what /api/save takes must load.
+    auto parsed = parse_json(request.body, {}, MAX_DOCUMENT_DEPTH);
     if (!parsed) return error_page(400);
     if (route->body == BodyRule::Lenient && !counts_as_true(*parsed)) parsed = json::object();
     body = Body(std::move(*parsed));

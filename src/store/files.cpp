@@ -5,7 +5,9 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <system_error>
 #include <thread>
@@ -22,6 +24,8 @@ namespace {
   throw_errno(errno, what);
 }
 
+constexpr std::size_t GENERATED_DIGITS = 16;
+
 // Sixteen hexadecimal digits that no other process can predict.
 std::string random_hex() {
   unsigned long long bits = 0;
@@ -30,7 +34,7 @@ std::string random_hex() {
                std::chrono::steady_clock::now().time_since_epoch().count()) ^
            (static_cast<unsigned long long>(getpid()) << 40);
   static const char HEX[] = "0123456789abcdef";
-  std::string out(16, '0');
+  std::string out(GENERATED_DIGITS, '0');
   for (char& c : out) {
     c = HEX[bits & 0xF];
     bits >>= 4;
@@ -167,7 +171,7 @@ void NewFile::rename_to(const std::string& name) {
 
 std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
                        const std::string& aside) {
-  for (int n = 1; n <= 100; ++n) {
+  for (unsigned long long n = 1;; ++n) {
     std::string candidate = n == 1 ? aside : aside + "-" + std::to_string(n);
     if (::linkat(dir, name.c_str(), dir, candidate.c_str(), 0) == 0) return candidate;
     if (errno == EEXIST) continue;
@@ -180,8 +184,52 @@ std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
     }
     throw_errno("move " + (folder / name).string() + " aside to " + candidate);
   }
-  throw_errno(EEXIST,
-              "move " + (folder / name).string() + " aside: every name " + aside + "[-N] is taken");
+}
+
+namespace {
+
+// Whether the two open regular files, of the same size, hold the same bytes.
+bool same_bytes(int a, int b, off_t size, const fs::path& a_path) {
+  constexpr std::size_t PIECE = 64 << 10;
+  std::string x(PIECE, '\0'), y(PIECE, '\0');
+  for (off_t at = 0; at < size;) {
+    auto want = static_cast<std::size_t>(std::min<off_t>(size - at, PIECE));
+    ssize_t got_x = ::pread(a, x.data(), want, at);
+    if (got_x < 0) {
+      if (errno == EINTR) continue;
+      throw_errno("read " + a_path.string());
+    }
+    if (got_x == 0) return false;  // shrunk meanwhile
+    ssize_t got_y = ::pread(b, y.data(), static_cast<std::size_t>(got_x), at);
+    if (got_y != got_x) return false;  // unreadable or shrunk: not a copy to rely on
+    if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(got_x)) != 0) return false;
+    at += got_x;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool has_copy(int dir, const fs::path& folder, const std::string& name,
+              const std::string& prefix) {
+  FileDescriptor file = open_to_read_in(dir, name, false);
+  if (!file.is_open()) throw_errno("open " + (folder / name).string());
+  struct stat st {};
+  regular_file_status(file.get(), folder / name, st);
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string other = it->path().filename().string();
+    if (!other.starts_with(prefix)) continue;
+    FileDescriptor copy = open_to_read_in(dir, other, false);
+    struct stat copy_st {};
+    if (!copy.is_open() || ::fstat(copy.get(), &copy_st) != 0 || !S_ISREG(copy_st.st_mode) ||
+        copy_st.st_size != st.st_size)
+      continue;
+    if ((copy_st.st_dev == st.st_dev && copy_st.st_ino == st.st_ino) ||
+        same_bytes(file.get(), copy.get(), st.st_size, folder / name))
+      return true;
+  }
+  return false;
 }
 
 Retired::Retired(int dir, const fs::path& folder, const std::string& name, off_t size) {
@@ -207,10 +255,17 @@ Retired::~Retired() {
   }
 }
 
+bool generated_name(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + GENERATED_DIGITS || !name.starts_with(prefix)) return false;
+  name.remove_prefix(prefix.size());
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 void remove_leftovers(const fs::path& folder, const std::string& prefix) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename().string().starts_with(prefix)) ::unlink(it->path().c_str());
+    if (generated_name(it->path().filename().string(), prefix)) ::unlink(it->path().c_str());
   }
 }
 

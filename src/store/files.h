@@ -84,12 +84,18 @@ class NewFile {
 };
 
 // Gives the file name in the open folder a second name, aside or else aside
-// followed by -2, -3, ..., never replacing a file that exists; gives that name.
-// The file keeps its name too where the folder can hold hard links, so that
-// it is not missing until it is replaced; otherwise it is renamed. Throws when
-// no free name is found or the folder refuses.
+// followed by -2, -3, ... (the first free one: a taken name never stops it),
+// never replacing a file that exists; gives that name. The file keeps its
+// name too where the folder can hold hard links, so that it is not missing
+// until it is replaced; otherwise it is renamed. Throws when the folder refuses.
 std::string keep_aside(int dir, const std::filesystem::path& folder, const std::string& name,
                        const std::string& aside);
+
+// Whether the open folder holds, under a name that starts with prefix, a
+// regular file with the same bytes as the regular file name (or that file
+// itself by another name). Throws when name cannot be read.
+bool has_copy(int dir, const std::filesystem::path& folder, const std::string& name,
+              const std::string& prefix);
 
 // A second name for a large file about to be replaced, so that replacing it
 // does not free its blocks while the caller waits (milliseconds for a large
@@ -111,7 +117,13 @@ class Retired {
   std::filesystem::path path_;  // empty when there is no second name
 };
 
-// Removes the files of folder whose names start with prefix; failures are ignored.
+// Whether name is prefix followed by a generated part: the sixteen lower-case
+// hexadecimal digits that NewFile and Retired add, and nothing else.
+bool generated_name(std::string_view name, std::string_view prefix);
+
+// Removes the files of folder whose names are generated from prefix (see
+// generated_name): a user's own files that merely start with it stay.
+// Failures are ignored.
 void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix);
 
 // Flushes an open folder's entries (a rename in it) to disk.

@@ -211,7 +211,11 @@ void append_indent(Out& out, std::size_t depth) {
   out.append(depth * 2, ' ');
 }
 
-void write_pretty(Out& out, const json::value& v, std::size_t depth) {
+// depth is the number of containers around v; a container of v's own is one
+// level more, refused past max_depth.
+void write_pretty(Out& out, const json::value& v, std::size_t depth, std::size_t max_depth) {
+  if ((v.is_object() || v.is_array()) && depth >= max_depth) [[unlikely]]
+    throw UnwritableValue("the value nests deeper than " + std::to_string(max_depth) + " levels");
   if (v.is_object()) {
     const auto& o = v.get_object();
     if (o.empty()) {
@@ -226,7 +230,7 @@ void write_pretty(Out& out, const json::value& v, std::size_t depth) {
       append_indent(out, depth + 1);
       append_string(out, kv.key());
       out.append(": ");
-      write_pretty(out, kv.value(), depth + 1);
+      write_pretty(out, kv.value(), depth + 1, max_depth);
     }
     append_indent(out, depth);
     out.push_back('}');
@@ -242,7 +246,7 @@ void write_pretty(Out& out, const json::value& v, std::size_t depth) {
       if (!first) out.push_back(',');
       first = false;
       append_indent(out, depth + 1);
-      write_pretty(out, e, depth + 1);
+      write_pretty(out, e, depth + 1, max_depth);
     }
     append_indent(out, depth);
     out.push_back(']');
@@ -284,10 +288,9 @@ void write_sorted(Out& out, const json::value& v) {
 }
 
 void append_double_to(Out& out, double d) {
-  if (!std::isfinite(d)) {
-    out.append("null");
-    return;
-  }
+  // A null would read back as another value.
+  if (!std::isfinite(d)) [[unlikely]]
+    throw UnwritableValue("a number that is not finite has no JSON form");
   // Shortest round-trip digits in scientific form, then laid out by exponent.
   char buf[64];
   auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
@@ -386,20 +389,98 @@ bool library_double_is_nearest(std::string_view text) {
 }
 
 // The double nearest to a JSON number text with a fraction or an exponent,
-// correctly rounded (ties to even), beyond the range of doubles the infinity or
-// zero of its sign. False for a text with neither: a whole number that did not
-// fit in 64 bits, which is refused rather than silently made inexact.
+// correctly rounded (ties to even), below the range of doubles the zero of its
+// sign. False for a text beyond the range of doubles, and for one with neither
+// a fraction nor an exponent: a whole number that did not fit in 64 bits. Both
+// are refused rather than silently stored as another value.
 [[gnu::noinline]] bool read_double(std::string_view text, double& out) {
   if (std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || (c | 0x20) == 'e'; }))
     return false;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
   if (err == std::errc::result_out_of_range) {
-    double magnitude = leading_exponent(text) > 0 ? HUGE_VAL : 0.0;
-    out = text[0] == '-' ? -magnitude : magnitude;
+    if (leading_exponent(text) > 0) return false;
+    out = text[0] == '-' ? -0.0 : 0.0;
     return true;
   }
-  return err == std::errc() && end == text.data() + text.size();
+  return err == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
+
+// Rewrites, as a text streams through, each number's exponent of more than
+// nine significant digits (which the parser cannot hold in its int) as
+// 999999999 of the same sign, and drops an exponent's leading zeros. The
+// double is the same for any text shorter than a gigabyte: the exponent of
+// the leading digit is the written one give or take the text's length, so it
+// stays far beyond the range of doubles either way (or the number is zero).
+class ExponentRewriter {
+ public:
+  // Appends the rewritten piece to out; an exponent may be held back until
+  // its end arrives.
+  void feed(std::string_view piece, std::string& out) {
+    std::size_t i = 0;
+    while (i < piece.size()) {
+      char c = piece[i];
+      bool digit = c >= '0' && c <= '9';
+      switch (state_) {
+        case State::Outside:
+          if (c == '"') state_ = State::String;
+          if (c == '-' || digit) state_ = State::Number;
+          break;
+        case State::String:
+          if (c == '\\') state_ = State::Escape;
+          if (c == '"') state_ = State::Outside;
+          break;
+        case State::Escape:
+          state_ = State::String;
+          break;
+        case State::Number:
+          if (c == 'e' || c == 'E') {
+            state_ = State::ExponentSign;
+          } else if (!digit && c != '.') {
+            state_ = State::Outside;
+            continue;  // the character after the number, read again outside it
+          }
+          break;
+        case State::ExponentSign:
+          state_ = State::Exponent;
+          if (c == '+' || c == '-') break;
+          continue;
+        case State::Exponent:
+          if (digit) {
+            seen_digit_ = true;
+            if (c != '0' || significant_ > 0) ++significant_;
+            if (significant_ > 0 && significant_ <= 9) digits_[significant_ - 1] = c;
+            ++i;
+            continue;
+          }
+          end_exponent(out);
+          continue;
+      }
+      out.push_back(c);
+      ++i;
+    }
+  }
+  void finish(std::string& out) {
+    if (state_ == State::Exponent) end_exponent(out);
+  }
+
+ private:
+  enum class State { Outside, String, Escape, Number, ExponentSign, Exponent };
+  void end_exponent(std::string& out) {
+    if (significant_ > 9)
+      out.append("999999999");
+    else if (significant_ > 0)
+      out.append(digits_, significant_);
+    else if (seen_digit_)
+      out.push_back('0');
+    state_ = State::Outside;
+    significant_ = 0;
+    seen_digit_ = false;
+  }
+  State state_ = State::Outside;
+  std::size_t significant_ = 0;
+  bool seen_digit_ = false;
+  char digits_[9] = {};
+};
 
 // Builds the value tree for basic_parser, as Boost.JSON's own parser does
 // (value_stack: a repeated key keeps its first place and its last value), but
@@ -509,57 +590,85 @@ struct PieceParser::Impl {
   unsigned char temp[8192];
   json::basic_parser<DocumentBuilder> parser;
   bool failed = false;
+  bool long_exponent = false;
+  std::optional<ExponentRewriter> rewriter;
+  std::string rewritten;
 
-  static json::parse_options options() {
+  static json::parse_options options(std::size_t max_depth) {
     json::parse_options opts;
-    opts.max_depth = MAX_JSON_DEPTH;
+    opts.max_depth = max_depth;
     return opts;
   }
-  explicit Impl(json::storage_ptr storage)
-      : parser(options(), json::storage_ptr(), temp, sizeof temp) {
+  Impl(json::storage_ptr storage, std::size_t max_depth, bool rewrite)
+      : parser(options(max_depth), json::storage_ptr(), temp, sizeof temp) {
     parser.handler().stack.reset(std::move(storage));
+    if (rewrite) rewriter.emplace();
+  }
+
+  bool write(std::string_view piece, bool more) {
+    json::error_code ec;
+    std::size_t used = parser.write_some(more, piece.data(), piece.size(), ec);
+    // Input left over after a complete value is trailing data.
+    if (ec || used < piece.size()) failed = true;
+    if (ec == json::error::exponent_overflow) long_exponent = true;
+    return !failed;
   }
 };
 
-PieceParser::PieceParser(json::storage_ptr storage)
-    : impl_(std::make_unique<Impl>(std::move(storage))) {}
+PieceParser::PieceParser(json::storage_ptr storage, std::size_t max_depth,
+                         bool rewrite_long_exponents)
+    : impl_(std::make_unique<Impl>(std::move(storage), max_depth, rewrite_long_exponents)) {}
 
 PieceParser::~PieceParser() = default;
 
 bool PieceParser::write(std::string_view piece) {
   if (impl_->failed) return false;
-  json::error_code ec;
-  std::size_t used = impl_->parser.write_some(true, piece.data(), piece.size(), ec);
-  // Input left over after a complete value is trailing data.
-  if (ec || used < piece.size()) impl_->failed = true;
-  return !impl_->failed;
+  if (impl_->rewriter) {
+    impl_->rewritten.clear();
+    impl_->rewriter->feed(piece, impl_->rewritten);
+    piece = impl_->rewritten;
+  }
+  return impl_->write(piece, true);
 }
 
 std::optional<json::value> PieceParser::finish() {
   if (impl_->failed) return std::nullopt;
-  json::error_code ec;
-  impl_->parser.write_some(false, nullptr, 0, ec);
-  if (ec || !impl_->parser.done()) return std::nullopt;
+  std::string_view rest;
+  if (impl_->rewriter) {
+    impl_->rewritten.clear();
+    impl_->rewriter->finish(impl_->rewritten);
+    rest = impl_->rewritten;
+  }
+  if (!impl_->write(rest, false) || !impl_->parser.done()) return std::nullopt;
   return impl_->parser.handler().stack.release();
 }
 
-std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage) {
-  PieceParser parser(std::move(storage));
-  if (!parser.write(text)) return std::nullopt;
-  return parser.finish();
+bool PieceParser::long_exponent() const {
+  return impl_->long_exponent;
+}
+
+std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage,
+                                      std::size_t max_depth) {
+  for (bool rewrite : {false, true}) {
+    PieceParser parser(storage, max_depth, rewrite);
+    if (parser.write(text))
+      if (auto v = parser.finish()) return v;
+    if (!parser.long_exponent()) break;
+  }
+  return std::nullopt;
 }
 
 std::string write_file_form(const json::value& v, std::size_t size_hint) {
   Out out(size_hint + size_hint / 16 + 4096);
-  write_pretty(out, v, 0);
+  write_pretty(out, v, 0, MAX_JSON_DEPTH);
   return std::move(out).take();
 }
 
-void write_file_form(const json::value& v, const TextSink& sink) {
+void write_file_form(const json::value& v, const TextSink& sink, std::size_t max_depth) {
   // Large pieces: each write to a file costs a system call, and the file is
   // written as fast as it is made. Small beside the document all the same.
   Out out(std::size_t{512} << 10, &sink);
-  write_pretty(out, v, 0);
+  write_pretty(out, v, 0, max_depth);
   out.flush();
 }
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <stdexcept>
 #include <ctime>
 #include <system_error>
 
@@ -21,6 +23,11 @@ namespace {
 // The data file is read and parsed a piece at a time: its whole text is never
 // held beside the document it becomes.
 constexpr std::size_t READ_PIECE = std::size_t{256} << 10;
+
+// The prefix of a save's new file, before it replaces the data file.
+std::string new_file_prefix(const std::string& name) {
+  return name + ".tmp-";
+}
 
 // The parsed document when the text is a usable document: an object whose config is an object.
 std::optional<json::object> usable_document(std::optional<json::value> parsed) {
@@ -126,37 +133,59 @@ Store::Existing Store::inspect_existing(int dir, const std::string& name, const 
 std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struct stat& st,
                                              json::storage_ptr storage) {
   read_buffer_.resize(READ_PIECE);
-  PieceParser parser(std::move(storage));
-  read_pieces(fd, path, st, read_buffer_,
-              [&](std::string_view piece) { return parser.write(piece); });
-  return parser.finish();
+  for (bool rewrite : {false, true}) {
+    PieceParser parser(storage, MAX_JSON_DEPTH, rewrite);
+    read_pieces(fd, path, st, read_buffer_,
+                [&](std::string_view piece) { return parser.write(piece); });
+    std::optional<json::value> parsed = parser.finish();
+    if (parsed || !parser.long_exponent()) return parsed;
+    // Rare enough to read twice rather than slow every reading.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+      throw std::system_error(errno, std::generic_category(), "seek " + path.string());
+  }
+  return std::nullopt;
 }
 
 Store::Target Store::target() const {
   // A link stays a link: its target is what is replaced.
   fs::path path = resolve_links(data_file());
   fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  return {path, folder, path.filename().string()};
+  return {path, folder, path.filename().string(), path != data_file()};
 }
 
 void Store::save_data(const json::value& doc) {
-  auto [target, folder, name] = this->target();
+  auto [target, folder, name, through_link] = this->target();
   FileDescriptor dir = open_folder(folder);
   Existing existing = inspect_existing(dir.get(), name, target);
+  // A link may name any file, the system's own included: only a household is
+  // replaced through one.
+  if (through_link && existing.exists && !existing.loads)
+    throw std::runtime_error(target.string() +
+                             ", which the data file links to, is not a household: left as it is");
 
-  NewFile file(dir.get(), folder, name + ".tmp-", 0644);
+  NewFile file(dir.get(), folder, new_file_prefix(name), 0644);
   if (existing.exists)
     file.set_mode(existing.mode & 07777);  // the user's choice of who may read it
   std::size_t size = 0;
-  write_file_form(doc, [&](std::string_view piece) {
-    file.write(piece);
-    size += piece.size();
-  });
+  write_file_form(
+      doc,
+      [&](std::string_view piece) {
+        // Checked before each write: the file never grows past the bound.
+        if (piece.size() > max_file_size_ - size)
+          throw std::system_error(EFBIG, std::generic_category(),
+                                  "the data file would be larger than " +
+                                      std::to_string(max_file_size_) + " bytes");
+        file.write(piece);
+        size += piece.size();
+      },
+      MAX_DOCUMENT_DEPTH);
   struct stat written {};
   file.sync_and_close(written);
-  // A file that does not load may be the only copy of the user's data.
-  if (existing.exists && !existing.loads)
-    keep_aside(dir.get(), folder, name, name + ".unreadable-" + time_stamp());
+  // A file that does not load may be the only copy of the user's data; one
+  // copy of the same bytes is enough.
+  std::string aside_prefix = name + ".unreadable-";
+  if (existing.exists && !existing.loads && !has_copy(dir.get(), folder, name, aside_prefix))
+    keep_aside(dir.get(), folder, name, aside_prefix + time_stamp());
   // Declared before the rename and so removed after it, whatever happens.
   Retired previous(dir.get(), folder, name, existing.exists && existing.loads ? existing.size : 0);
   file.rename_to(name);
@@ -174,6 +203,7 @@ void Store::save_data(const json::value& doc) {
 void Store::remove_leftovers() {
   try {
     Target t = target();
+    ::remove_leftovers(t.folder, new_file_prefix(t.name));
     ::remove_leftovers(t.folder, Retired::prefix_for(t.name));
   } catch (const std::system_error&) {
     // Nothing to tidy where the folder cannot be reached; a save will say why.

@@ -42,10 +42,19 @@ class Store {
   // folder of its target when it is a symbolic link, which stays a link),
   // fsync, rename over it, fsync of the folder. An existing file that does not
   // load is first moved aside to <name>.unreadable-YYYYMMDD-HHMMSS (with -2,
-  // -3, ... when that name is taken); one that cannot be read is never
-  // replaced. Throws on any failure; up to the rename the previous file stays
-  // in place. Call with the lock held.
+  // -3, ... when that name is taken), unless a file of that prefix already
+  // holds the same bytes; one that cannot be read is never replaced, nor is a
+  // link's target that does not load. A document nested deeper than
+  // MAX_DOCUMENT_DEPTH, holding a number that is not finite, or whose file
+  // would be larger than max_file_size() is refused. Throws on any failure;
+  // up to the rename the previous file stays in place, and no new file is
+  // left. Call with the lock held.
   void save_data(const json::value& doc);
+
+  // The largest data file a save writes; tests set a smaller one. Call with the lock held.
+  static constexpr std::size_t MAX_FILE_SIZE = std::size_t{512} << 20;
+  std::size_t max_file_size() const { return max_file_size_; }
+  void set_max_file_size(std::size_t bytes) { max_file_size_ = bytes; }
 
   // The category lists, as stored (any JSON value). Read and set under the lock.
   const json::value& joint_categories() const { return joint_; }
@@ -56,8 +65,9 @@ class Store {
   void set_category_lists(const json::value& joint, const json::value& personal,
                           const json::value& savings);
 
-  // Removes the old files' second names that a save of a process that ended
-  // before removing them left beside the data file.
+  // Removes what saves of a process that ended before finishing them left
+  // beside the data file: their new files and the old files' second names,
+  // exactly as they are named, never another file.
   void remove_leftovers();
 
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
@@ -102,6 +112,7 @@ class Store {
     std::filesystem::path path;
     std::filesystem::path folder;
     std::string name;
+    bool through_link = false;
   };
   Target target() const;
   Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
@@ -121,6 +132,7 @@ class Store {
   // needs no reading to know that it loads.
   std::optional<FileId> known_good_;
   std::size_t last_size_ = 0;
+  std::size_t max_file_size_ = MAX_FILE_SIZE;
   std::string read_buffer_;
   std::unique_ptr<unsigned char[]> arena_;
   std::size_t arena_size_ = 0;

@@ -1,7 +1,11 @@
-// Start-up files: legacy names and the version file.
+// Start-up files: legacy names, the version file and what ended saves left.
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "store/store.h"
 
@@ -120,6 +125,68 @@ TEST(VersionFile, AFolderThatCannotBeCreatedIsNoFailure) {
   EXPECT_NO_THROW(write_version_file(store));
   EXPECT_EQ(folder.read("Data"), "not a folder");
   EXPECT_EQ(store.get_installed_version(), "v1.7.1W");
+}
+
+// Start-up removes the names that saves make and nothing else: the user may
+// keep files of their own beside the data file.
+TEST(Leftovers, OnlyNamesThatSavesGenerateAreRemoved) {
+  const std::pair<const char*, bool> names[] = {
+      {"velmora_data.json.tmp-0123456789abcdef", true},
+      {"velmora_data.json.old-0123456789abcdef", true},
+      {"velmora_data.json.old-ffffffffffffffff", true},
+      {"velmora_data.json.old-2024", false},
+      {"velmora_data.json.old-january-backup", false},
+      {"velmora_data.json.tmp-abc", false},
+      {"velmora_data.json.tmp-", false},
+      {"velmora_data.json.tmp-0123456789ABCDEF", false},
+      {"velmora_data.json.old-0123456789abcdeg", false},
+      {"velmora_data.json.tmp-0123456789abcde", false},
+      {"velmora_data.json.tmp-0123456789abcdef0", false},
+      {"velmora_data.json.tmp-0123456789abcdef.json", false},
+      {"velmora_data.json.new-0123456789abcdef", false},
+      {"velmora_data.json.unreadable-20260101-000000", false},
+      {"budget_data.json.tmp-0123456789abcdef", false},
+      {"notes.old-0123456789abcdef", false},
+      {"velmora_data.json", false},
+  };
+  Contents files;
+  for (const auto& [name, removed] : names) files[name] = name;
+  Folder folder(files);
+  Store(folder.path()).remove_leftovers();
+  for (const auto& [name, removed] : names)
+    EXPECT_EQ(folder.read(name), removed ? std::nullopt : std::optional<std::string>(name)) << name;
+}
+
+// The name of a save's new file, as a save cut off halfway leaves it, is one
+// that start-up removes.
+TEST(Leftovers, ASaveCutOffHalfwayLeavesANameThatStartUpRemoves) {
+  Folder folder(Contents{{"velmora_data.json", "{}"}});
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // Writing past 64 KiB ends the process on the spot, as a kill would.
+    rlimit limit{64 << 10, 64 << 10};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_DFL);
+    Store store(folder.path());
+    try {
+      store.save_data(json::object{{"user_name", std::string(1 << 20, 'x')}});
+    } catch (...) {
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder.path()))
+    if (e.path().filename() != "velmora_data.json") left.push_back(e.path().filename().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with("velmora_data.json.tmp-")) << left[0];
+
+  Store(folder.path()).remove_leftovers();
+  EXPECT_FALSE(fs::exists(folder.path() / left[0])) << left[0];
+  EXPECT_EQ(folder.read("velmora_data.json"), "{}");
 }
 
 }  // namespace

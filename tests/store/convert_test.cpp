@@ -45,8 +45,6 @@ TEST(Fval, ReadsNumbersAndDecimalTextsAndGivesZeroForEverythingElse) {
       {"\"nan\"", 0.0},
       {"\"1e400\"", 0.0},
       {"\"1e-400\"", 0.0},
-      {"1e400", 0.0},
-      {"-1e400", 0.0},
       {"null", 0.0},
       {"true", 1.0},
       {"false", 0.0},
@@ -61,6 +59,8 @@ TEST(Fval, ReadsNumbersAndDecimalTextsAndGivesZeroForEverythingElse) {
     EXPECT_EQ(got, want) << text;
     EXPECT_TRUE(std::isfinite(got)) << text;
   }
+  // No text parses to these any more; a value built in memory still gives 0.
+  for (double d : {HUGE_VAL, -HUGE_VAL, std::nan("")}) EXPECT_EQ(fval(json::value(d)), 0.0) << d;
 }
 
 TEST(ToWhole, CutsNumbersTowardZeroAndReadsDigitTexts) {
@@ -105,11 +105,12 @@ TEST(ToWhole, FailsForEverythingThatIsNotAWholeNumber) {
                            "[1]",
                            "{}",
                            "{\"a\": 1}",
-                           "1e400",
                            "18446744073709551615",
                            "\"9223372036854775808\"",
                            "1e19"})
     EXPECT_THROW(to_whole(J(text)), ConversionError) << text;
+  for (double d : {HUGE_VAL, -HUGE_VAL, std::nan("")})
+    EXPECT_THROW(to_whole(json::value(d)), ConversionError) << d;
 }
 
 TEST(CountsAsTrue, FalseOnlyForFalseNullZeroAndEmpties) {

@@ -216,17 +216,47 @@ TEST(DataFile, MovingAsideNeverReplacesAFileOfTheSameName) {
   EXPECT_EQ(older, 7);
   EXPECT_EQ(moved, 1);
 
-  // With every name taken, the save fails and writes nothing.
+  // However many names are taken, the next free one is used.
   s.write_raw("still not json");
   for (std::time_t t = now - 1; t <= now + 5; ++t)
-    for (int n = 2; n <= 100; ++n)
+    for (int n = 2; n <= 150; ++n)
       write_text(
           s.folder() / ("velmora_data.json.unreadable-" + stamp_at(t) + "-" + std::to_string(n)),
           "older");
-  std::set<std::string> before = names_in(s.folder());
-  EXPECT_EQ(s.post("/api/save", "{}").status, 500);
-  EXPECT_EQ(*s.raw(), "still not json");
-  EXPECT_EQ(names_in(s.folder()), before);
+  ASSERT_EQ(s.post("/api/save", "{}").status, 200);
+  EXPECT_EQ(*s.raw(), "{}");
+  int kept = 0;
+  for (const std::string& name : set_aside_names(s.folder())) {
+    if (read_text(s.folder() / name) != "still not json") continue;
+    ++kept;
+    EXPECT_TRUE(name.ends_with("-151")) << name;
+  }
+  EXPECT_EQ(kept, 1);
+}
+
+// A document that does not load, written and replaced over and over, is kept
+// once; other contents are each kept.
+TEST(DataFile, ContentsAlreadyKeptAsideAreNotKeptAgain) {
+  TestService s;
+  const std::string bad[] = {R"({"config": 5})", R"({"config": 5})", R"({"config": []})",
+                             R"({"config": 5})", R"({"config": []})"};
+  std::set<std::string> kept_texts;
+  for (const std::string& body : bad) {
+    ASSERT_EQ(s.post("/api/save", body).status, 200) << body;
+    ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200) << body;
+    kept_texts.insert(write_file_form(J(body)));
+    std::set<std::string> aside_texts;
+    auto aside = set_aside_names(s.folder());
+    for (const std::string& name : aside) aside_texts.insert(read_text(s.folder() / name));
+    EXPECT_EQ(aside.size(), kept_texts.size()) << body;
+    EXPECT_EQ(aside_texts, kept_texts) << body;
+  }
+  // A copy of other bytes under a taken name does not count as one.
+  s.write_raw("not json");
+  std::string stamped = *set_aside_names(s.folder()).begin();
+  write_text(s.folder() / stamped, "not json!");
+  ASSERT_EQ(s.post("/api/save", "{}").status, 200);
+  EXPECT_EQ(set_aside_names(s.folder()).size(), 3u);
 }
 
 TEST(DataFile, AWriteThatFailsHalfwayLeavesThePreviousFileWholeAndNoOtherFile) {
@@ -276,7 +306,6 @@ TEST(DataFile, ALinkStaysALinkAndItsTargetIsReplaced) {
   };
   const Case cases[] = {{"absolute link", true, "good"},
                         {"relative link", false, "good"},
-                        {"link to a file that does not load", false, "not json"},
                         {"dangling link", false, nullptr}};
   for (const Case& c : cases) {
     TestService s;
@@ -294,16 +323,39 @@ TEST(DataFile, ALinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_EQ(fs::read_symlink(s.data_file()), link_to) << c.what;
     EXPECT_EQ(read_text(target), write_file_form(J(R"({"user_name": "new"})"))) << c.what;
     EXPECT_EQ(names_in(s.folder()), beside_link) << c.what;
-    std::set<std::string> there = names_in(elsewhere);
-    EXPECT_EQ(there.erase("household.json"), 1u) << c.what;
-    // What did not load is kept beside the target.
-    bool kept_bad = c.target_text && std::string(c.target_text) != "good";
-    ASSERT_EQ(there.size(), kept_bad ? 1u : 0u) << c.what;
-    if (kept_bad) {
-      EXPECT_TRUE(there.begin()->starts_with("household.json.unreadable-")) << *there.begin();
-      EXPECT_EQ(read_text(elsewhere / *there.begin()), c.target_text);
-    }
+    EXPECT_EQ(names_in(elsewhere), std::set<std::string>{"household.json"}) << c.what;
   }
+}
+
+// A link may name any file; only a household is replaced through it. A file
+// of the data file's own name that does not load is still kept aside.
+TEST(DataFile, ALinksTargetThatIsNotAHouseholdIsNeverReplaced) {
+  const std::string passwd = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/usr/sbin/nologin\n";
+  const std::pair<const char*, std::string> targets[] = {
+      {"a system file", passwd}, {"a config that is not an object", R"({"config": 5})"},
+      {"an empty file", ""}, {"a list", "[1, 2]"}};
+  for (const auto& [what, text] : targets) {
+    TestService s;
+    fs::path elsewhere = s.folder() / "etc";
+    fs::create_directory(elsewhere);
+    write_text(elsewhere / "passwd", text);
+    fs::create_symlink("etc/passwd", s.data_file());
+    const std::set<std::string> beside_link = names_in(s.folder());
+
+    EXPECT_EQ(s.get("/api/data").body, write_answer_form(DEFAULT_DATA)) << what;
+    EXPECT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 500) << what;
+    EXPECT_EQ(s.post("/api/save", R"({"user_name": "new"})").status, 500) << what;
+    EXPECT_EQ(read_text(elsewhere / "passwd"), text) << what;
+    EXPECT_EQ(names_in(elsewhere), std::set<std::string>{"passwd"}) << what;
+    EXPECT_EQ(names_in(s.folder()), beside_link) << what;
+    EXPECT_TRUE(fs::is_symlink(s.data_file())) << what;
+  }
+  TestService s;
+  s.write_raw(passwd);
+  ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200);
+  auto aside = set_aside_names(s.folder());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(read_text(s.folder() / *aside.begin()), passwd);
 }
 
 TEST(DataFile, AReaderOfTheReplacedFileKeepsSeeingTheWholeOldDocument) {
@@ -354,13 +406,124 @@ TEST(DataFile, TheNewFileKeepsWhoMayReadTheOldOne) {
   }
 }
 
-TEST(DataFile, DocumentsNestedFiveHundredDeepLoadAndSave) {
+// depth levels of nesting in all: a top-level object whose "deep" holds
+// arrays around a number.
+std::string nested_document(std::size_t depth) {
+  return "{\"deep\": " + std::string(depth - 1, '[') + "1.5" + std::string(depth - 1, ']') + "}";
+}
+
+TEST(DataFile, DocumentsAreStoredAtMostSixtyFourLevelsDeep) {
   TestService s;
-  std::string deep = "{\"deep\": " + std::string(499, '[') + "1.5" + std::string(499, ']') + "}";
-  ASSERT_EQ(s.post("/api/save", deep).status, 200);
-  EXPECT_EQ(*s.raw(), write_file_form(J(deep)));
+  s.write_raw(GOOD);
+  struct Case {
+    const char* route;
+    std::string body;
+    int status;
+  };
+  // A goal's name sits three levels down: the document, the list, the goal.
+  auto name_levels = [](std::size_t levels) {
+    return "{\"name\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
+  };
+  const Case cases[] = {
+      {"/api/save", nested_document(65), 400},
+      {"/api/goal/add", name_levels(64), 400},
+      {"/api/goal/add", name_levels(63), 500},
+      {"/api/goal/add", name_levels(62), 500},
+      {"/api/goal/add", name_levels(61), 200},
+      {"/api/save", nested_document(64), 200},
+  };
+  for (const Case& c : cases) {
+    std::string before = *s.raw();
+    EXPECT_EQ(s.post(c.route, c.body).status, c.status) << c.route << " " << c.body.size();
+    if (c.status != 200) {
+      EXPECT_EQ(*s.raw(), before) << c.route << " " << c.body.size();
+      EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+    }
+  }
+  // What the save took loads again, and changes go on.
+  EXPECT_EQ(s.get("/api/data").json().at("deep"), J(nested_document(64)).at("deep"));
+  ASSERT_EQ(s.post("/api/period/new", "{}").status, 200);
   ASSERT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 200);
-  EXPECT_EQ(s.doc().at("deep"), J(deep).at("deep"));
+  EXPECT_EQ(s.doc().at("deep"), J(nested_document(64)).at("deep"));
+}
+
+// Files deeper than a document may now be, from before the bound, still load;
+// they are not written again as they stand.
+TEST(DataFile, OlderFilesNestedDeeperStillLoad) {
+  TestService s;
+  const std::string deep = write_file_form(J(nested_document(500)));
+  s.write_raw(deep);
+  EXPECT_EQ(s.get("/api/data").json().at("deep"), J(nested_document(500)).at("deep"));
+  EXPECT_EQ(s.post_json("/api/goal/add", J(R"({"name": "G"})")).status, 500);
+  EXPECT_EQ(*s.raw(), deep);
+  EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+}
+
+TEST(DataFile, NoSaveWritesAFileLargerThanTheBound) {
+  struct Case {
+    std::size_t bound;
+    std::size_t file_size;  // of the document saved
+  };
+  const Case cases[] = {
+      {4096, 4096},
+      {4096, 4097},
+      {4096, 100000},
+      // Past the first of the pieces the file is written in.
+      {std::size_t{600} << 10, std::size_t{2} << 20},
+      {std::size_t{2} << 20, std::size_t{2} << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.file_size) + " bytes against " + std::to_string(c.bound));
+    TestService s;
+    s.write_raw(GOOD);
+    {
+      std::lock_guard<std::mutex> hold(s.store().lock());
+      s.store().set_max_file_size(c.bound);
+    }
+    const std::string skeleton = write_file_form(json::object{{"user_name", ""}});
+    json::value doc = json::object{{"user_name", std::string(c.file_size - skeleton.size(), 'x')}};
+    ASSERT_EQ(write_file_form(doc).size(), c.file_size);
+    bool fits = c.file_size <= c.bound;
+    EXPECT_EQ(s.post_json("/api/save", doc).status, fits ? 200 : 500);
+    EXPECT_EQ(*s.raw(), fits ? write_file_form(doc) : GOOD);
+    // The old file's second name may stand for a moment after a large save.
+    for (int i = 0; i < 500 && names_in(s.folder()).size() > 2; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+  }
+  TempFolder tmp;
+  EXPECT_EQ(Store(tmp.path()).max_file_size(), std::size_t{512} << 20);
+}
+
+// A number beyond the range of doubles has no value to store; one that is
+// merely written with a long exponent has.
+TEST(DataFile, NumbersAreNeverStoredAsAnotherValue) {
+  TestService s;
+  s.write_raw(GOOD);
+  for (std::string beyond : {"1e400", "-1e400", "1.7976931348623159e308", "2e99999999999"}) {
+    EXPECT_EQ(s.post("/api/save", R"({"n": )" + beyond + "}").status, 400) << beyond;
+    EXPECT_EQ(s.post("/api/goal/add", R"({"name": "G", "target": )" + beyond + "}").status, 400)
+        << beyond;
+    EXPECT_EQ(*s.raw(), GOOD) << beyond;
+  }
+  ASSERT_EQ(
+      s.post("/api/save", R"({"n": [0e99999999999999999999, 1e-2147483648, 5e-324, 1e-400]})")
+          .status,
+      200);
+  EXPECT_EQ(s.doc().at("n"), J("[0.0, 0.0, 5e-324, 0.0]"));
+
+  // Results that are not finite are refused, with nothing written.
+  ASSERT_EQ(s.post("/api/save", R"({"goals": [{"name": "G", "target": 1, "current": 1.7e308}]})")
+                .status,
+            200);
+  const std::string before = *s.raw();
+  for (std::string amount : {"1.7e308", "\"1.7e308\""}) {
+    EXPECT_EQ(s.post("/api/goal/contribute", R"({"index": 0, "amount": )" + amount + "}").status,
+              500)
+        << amount;
+    EXPECT_EQ(*s.raw(), before) << amount;
+    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+  }
 }
 
 TEST(DataFile, NumbersReadBackAsTheSameDoubles) {
@@ -372,6 +535,22 @@ TEST(DataFile, NumbersReadBackAsTheSameDoubles) {
                           "    1e+16,\n    -0.0,\n    0\n  ]"),
             std::string::npos);
   EXPECT_EQ(s.post("/api/save", "{\"n\": 18446744073709551616}").status, 400);
+
+  // Stored files read as bodies do: long exponents included, beyond range not at all.
+  const std::pair<std::string, const char*> files[] = {
+      {R"({"n": [0e99999999999999999999, -1e-2147483648, 1e-0000000000000000000001]})",
+       "[0.0, -0.0, 0.1]"},
+      {R"({"n": [1, 1e400]})", nullptr},
+      {R"({"n": [1e99999999999]})", nullptr},
+  };
+  for (const auto& [file, numbers] : files) {
+    s.write_raw(file);
+    if (numbers) {
+      EXPECT_EQ(s.get("/api/data").json().at("n"), J(numbers)) << file;
+    } else {
+      EXPECT_EQ(s.get("/api/data").body, write_answer_form(DEFAULT_DATA)) << file;
+    }
+  }
 }
 
 TEST(DataFile, MemoryForALargeDocumentIsGivenBackAfterASmallOne) {

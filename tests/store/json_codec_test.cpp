@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,14 +35,47 @@ TEST(FileForm, WritesDoublesInShortestRoundTripFormWithAFractionOrAnExponent) {
       {"-2.5e-7", "-2.5e-07"},
       {"1.5e300", "1.5e+300"},
       {"5e-324", "5e-324"},
-      {"1.7976931348623157e308", "1.7976931348623157e+308"},
-      {"1e400", "null"}};
+      {"1.7976931348623157e308", "1.7976931348623157e+308"}};
   for (const auto& [sent, written] : cases) {
     auto v = parse_json(sent);
     ASSERT_TRUE(v) << sent;
     std::string out;
     append_double(out, v->to_number<double>());
     EXPECT_EQ(out, written) << sent;
+  }
+}
+
+// JSON has no form for them, and a null would read back as another number.
+TEST(FileForm, NumbersThatAreNotFiniteAreRefusedInBothForms) {
+  for (double d : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    json::value doc = json::object{{"a", json::array{1.5, d}}};
+    std::string out;
+    EXPECT_THROW(append_double(out, d), UnwritableValue) << d;
+    EXPECT_THROW(write_file_form(doc), UnwritableValue) << d;
+    EXPECT_THROW(write_file_form(doc, [](std::string_view) {}), UnwritableValue) << d;
+    EXPECT_THROW(write_answer_form(doc), UnwritableValue) << d;
+  }
+}
+
+// Nesting is bounded where it is written too, and within the bound the file
+// form stays a small multiple of the compact text, however the indentation adds up.
+TEST(FileForm, StreamedFormRefusesNestingPastItsLimitAndGrowsBoundedWithin) {
+  auto nested = [](std::size_t levels, const json::value& inner) {
+    json::value v = inner;
+    for (std::size_t i = 1; i < levels; ++i) v = json::array{std::move(v)};
+    return v;
+  };
+  json::array zeros(10000, json::value(0));
+  for (const json::value& inner : {json::value(json::array{}), json::value(json::object{}),
+                                   json::value(json::object{{"k", 1}}), json::value(zeros)}) {
+    std::string text;
+    auto to_text = [&](std::string_view piece) { text.append(piece); };
+    write_file_form(nested(MAX_DOCUMENT_DEPTH, inner), to_text, MAX_DOCUMENT_DEPTH);
+    EXPECT_EQ(parse_json(text, {}, MAX_DOCUMENT_DEPTH), nested(MAX_DOCUMENT_DEPTH, inner));
+    std::size_t compact = write_answer_form(nested(MAX_DOCUMENT_DEPTH, inner)).size();
+    EXPECT_LT(text.size(), compact * 70) << text.size() << " from " << compact;
+    EXPECT_THROW(write_file_form(nested(MAX_DOCUMENT_DEPTH + 1, inner), to_text, MAX_DOCUMENT_DEPTH),
+                 UnwritableValue);
   }
 }
 
@@ -185,6 +219,20 @@ TEST(Parse, DoublesAreTheNearestToTheirTextAndWriteBackAsPythonDoes) {
   }
   ASSERT_GT(texts.size(), 40000u);
 
+  // Beyond the range of doubles there is no value to store: refused.
+  std::size_t refused = 0;
+  for (std::size_t i = 0; i < texts.size();) {
+    if (std::isfinite(std::bit_cast<double>(want_bits[i]))) {
+      ++i;
+      continue;
+    }
+    EXPECT_FALSE(parse_json("[0.5, " + texts[i] + "]")) << texts[i];
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(i));
+    want_bits.erase(want_bits.begin() + static_cast<std::ptrdiff_t>(i));
+    ++refused;
+  }
+  EXPECT_GE(refused, 3u);
+
   // All in one document, as they stand in a file.
   std::string doc = "[";
   for (const auto& t : texts) doc += (doc.size() > 1 ? ", " : "") + t;
@@ -201,10 +249,75 @@ TEST(Parse, DoublesAreTheNearestToTheirTextAndWriteBackAsPythonDoes) {
     if (std::bit_cast<std::uint64_t>(d) != want_bits[i] && ++wrong <= 20)
       ADD_FAILURE() << texts[i] << " read as " << std::hexfloat << d << ", Python gives "
                     << std::bit_cast<double>(want_bits[i]);
-    if (std::isfinite(d)) finite.push_back(d);
+    finite.push_back(d);
   }
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(write_file_form(finite), read_text(tmp.path() / "dumps.json"));
+}
+
+// The parser keeps exponents in an int; a longer exponent still gives the
+// number its value, and a number beyond the range of doubles has none.
+TEST(Parse, NumbersReadCorrectlyRoundedWhateverTheirExponentsLength) {
+  const std::string zeros(500, '0');
+  const std::pair<std::string, double> values[] = {
+      {"0e99999999999999999999", 0.0},
+      {"-0e99999999999999999999", -0.0},
+      {"0.0E+2147483648", 0.0},
+      {"1e-2147483648", 0.0},
+      {"-1e-99999999999999999999", -0.0},
+      {"123.5e-2147483647", 0.0},
+      {"1e-400", 0.0},
+      {"-1e-400", -0.0},
+      {"2.4703282292062328e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.4703282292062327e-324", 0.0},
+      {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+      {"2.2250738585072011e-308", 2.2250738585072011e-308},
+      {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+      {"0." + zeros + "1e+400", 1e-101},
+      {"0." + zeros + "1e+0000000000000000000000000000000000000000400", 1e-101},
+      {"1" + zeros + "e-0000000000000000000000000000000000000000400", 1e100},
+      {"1e000000000000000000000000000000000000000001", 10.0},
+      {"0.000000000000000000001e+310", 1e289},
+  };
+  for (const auto& [text, want] : values) {
+    // Alone, in a document beside a text that looks like one, and in pieces.
+    const std::string doc = R"({"t": "1e99999999999\" 1e99999999999", "n": [)" + text + "]}";
+    for (const std::string& whole : {text, doc}) {
+      auto v = parse_json(whole);
+      ASSERT_TRUE(v) << whole;
+      const json::value& n = whole == text ? *v : v->at("n").at(0);
+      ASSERT_TRUE(n.is_double()) << text;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(n.get_double()), std::bit_cast<std::uint64_t>(want))
+          << text << " read as " << n.get_double();
+      if (whole == doc) {
+        EXPECT_EQ(v->at("t"), "1e99999999999\" 1e99999999999");
+      }
+    }
+    for (std::size_t piece : {1, 3, 7}) {
+      for (bool rewrite : {false, true}) {
+        PieceParser parser({}, MAX_JSON_DEPTH, rewrite);
+        bool written = true;
+        for (std::size_t at = 0; written && at < doc.size(); at += piece)
+          written = parser.write(std::string_view(doc).substr(at, piece));
+        std::optional<json::value> v = written ? parser.finish() : std::nullopt;
+        // Refused only where the first reading asks for the second.
+        if (!v) {
+          EXPECT_FALSE(rewrite) << text;
+          EXPECT_TRUE(parser.long_exponent()) << text;
+          continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v->at("n").at(0).get_double()),
+                  std::bit_cast<std::uint64_t>(want))
+            << text << " in pieces of " << piece;
+      }
+    }
+  }
+  for (const std::string& beyond : std::vector<std::string>
+       {"1e400", "-1e400", "1.7976931348623159e308", "1E+99999999999", "-1e2147483648",
+        "0.00000000000000000000001e+99999999999999999999999", "1" + zeros + "e-100"}) {
+    EXPECT_FALSE(parse_json(beyond)) << beyond;
+    EXPECT_FALSE(parse_json(R"({"a": [)" + beyond + "]}")) << beyond;
+  }
 }
 
 TEST(Parse, RefusesWhatIsNotOneValidUtf8JsonValue) {
@@ -238,18 +351,21 @@ TEST(Parse, TextInPiecesParsesAsTheWhole) {
 }
 
 TEST(Parse, NestingUpToTheLimitRoundTripsAndDeeperIsRefused) {
-  for (std::size_t depth : {std::size_t{500}, MAX_JSON_DEPTH}) {
-    std::string deep = std::string(depth, '[') + std::string(depth, ']');
-    auto v = parse_json(deep);
-    ASSERT_TRUE(v) << depth;
-    EXPECT_EQ(write_answer_form(*v), deep + "\n");
-    EXPECT_EQ(parse_json(write_file_form(*v)), v) << depth;
-  }
-  for (std::size_t depth : {MAX_JSON_DEPTH + 1, std::size_t{100000}}) {
-    EXPECT_FALSE(parse_json(std::string(depth, '[') + std::string(depth, ']'))) << depth;
-    EXPECT_FALSE(
-        parse_json(std::string(depth - 1, '[') + "{\"a\": 1}" + std::string(depth - 1, ']')))
-        << depth;
+  for (std::size_t limit : {MAX_DOCUMENT_DEPTH, MAX_JSON_DEPTH}) {
+    for (std::size_t depth : {limit / 2, limit}) {
+      std::string deep = std::string(depth, '[') + std::string(depth, ']');
+      auto v = parse_json(deep, {}, limit);
+      ASSERT_TRUE(v) << depth;
+      EXPECT_EQ(write_answer_form(*v), deep + "\n");
+      EXPECT_EQ(parse_json(write_file_form(*v), {}, limit), v) << depth;
+    }
+    for (std::size_t depth : {limit + 1, std::size_t{100000}}) {
+      EXPECT_FALSE(parse_json(std::string(depth, '[') + std::string(depth, ']'), {}, limit))
+          << depth;
+      EXPECT_FALSE(parse_json(
+          std::string(depth - 1, '[') + "{\"a\": 1}" + std::string(depth - 1, ']'), {}, limit))
+          << depth;
+    }
   }
 }
 
