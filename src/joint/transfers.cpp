@@ -179,8 +179,7 @@ Answer api_del_transfer(Operation& op) {
       const json::object& entry = expenses[position].as_object();
       withdraw_allocation(period, field(entry, "topup_category", ""), topup_amount_of(entry));
     }
-    for (auto it = withdrawn.rbegin(); it != withdrawn.rend(); ++it)
-      expenses.erase(expenses.begin() + static_cast<std::ptrdiff_t>(*it));
+    erase_positions(expenses, withdrawn);
   }
   transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(*index));
   return ok();
