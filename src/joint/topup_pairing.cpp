@@ -116,15 +116,18 @@ std::vector<std::size_t> topup_contributions(const json::array& transfers, std::
   }
 
   // Entries that no top-up of the day could have booked are someone else's.
+  // (Looked up, not searched per entry: a day may hold many of both.)
+  bool any_category = false;
+  std::set<std::string> named;
+  for (const Booker& b : bookers) {
+    if (b.only.empty()) any_category = true;
+    else named.insert(b.only);
+  }
   std::vector<Entry> entries;
   for (std::size_t j = 0; j < expenses.size(); ++j) {
     std::optional<std::string> category = contribution_category(expenses[j], *day);
-    if (!category) continue;
-    for (const Booker& b : bookers)
-      if (b.accepts(*category)) {
-        entries.push_back({j, *category});
-        break;
-      }
+    if (category && (any_category || named.count(*category)))
+      entries.push_back({j, std::move(*category)});
   }
 
   auto earliest = greedy_owners(bookers, entries, +1);

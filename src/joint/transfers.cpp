@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "joint/topup_pairing.h"
-#include "store/calendar.h"
 #include "store/convert.h"
 #include "store/joint_records.h"
 #include "store/lookups.h"
+#include "store/personal_records.h"
 #include "store/records.h"
 #include "store/topup_records.h"
 
@@ -45,12 +45,13 @@ double share_pct(const json::object& period, std::string_view category) {
 }
 
 // The top-up contribution that books the user's portion of a category's amount.
-json::object contribution(std::string_view category, double portion, double amount) {
+json::object contribution(std::string_view category, double portion, double amount,
+                          std::string_view day) {
   return expense_record({.category = "MISC",
                          .reason = json::string(contribution_reason(category)),
                          .amount = portion,
                          .notes = json::string(CONTRIBUTION_NOTES),
-                         .date = json::string(today_day_form()),
+                         .date = json::string(day),
                          .is_topup = true,
                          .topup_category = json::string(category),
                          .topup_amount = amount});
@@ -71,9 +72,11 @@ Answer api_j2p(Operation& op) {
   json::value dest = body.get("dest", json::string(PERSONAL_INCOME));
   json::value card = body.get("card", "None");
   json::value note = body.get("note", "");
+  // One reading of the day: the records of one transfer carry the same date.
+  const TodayForms today = today_forms();
 
   required_list(period, "joint_transactions")
-      .push_back(joint_transaction_record(json::string(today_slash_form()), category,
+      .push_back(joint_transaction_record(json::string(today.slash), category,
                                           json::string(with_note("Transfer to personal", note)),
                                           amount, note));
   bool to_income = is_text(dest, PERSONAL_INCOME);
@@ -96,7 +99,7 @@ Answer api_j2p(Operation& op) {
       "Joint (" + display_text(category) + ")" + std::string(ARROW_SEP) + display_text(dest);
   if (card_named) type += " + " + display_text(card);
   list_created(period, "transfers")
-      .push_back(json::object{{"date", today_slash_form()},
+      .push_back(json::object{{"date", today.slash},
                               {"type", type},
                               {"amount", amount},
                               {"note", note},
@@ -118,6 +121,9 @@ Answer api_topup(Operation& op) {
   double partner = fval(body.get("partner_amount", 0));
   json::value given = body.get("allocations", json::object());
   const json::object& allocations = given.as_object();
+  // One reading of the day: a deleted top-up finds its contributions by the
+  // transfer's day, so both must carry the same one even across midnight.
+  const TodayForms today = today_forms();
 
   // The user's portion of each category depends on the share alone; whether
   // the user paid anything decides only whether portions are booked.
@@ -128,7 +134,7 @@ Answer api_topup(Operation& op) {
       double portion = round2(amount * share_pct(period, category) / 100);
       if (portion > 0)
         list_created(*slot, "additional_expenses")
-            .push_back(contribution(category, portion, amount));
+            .push_back(contribution(category, portion, amount, today.day));
     }
   }
   double allocated_total = 0;
@@ -145,7 +151,7 @@ Answer api_topup(Operation& op) {
 
   list_created(period, "transfers")
       .push_back(json::object{
-          {"date", today_slash_form()},
+          {"date", today.slash},
           {"type", topup_type(me, partner)},
           {"amount", total},
           {"note", ""},
@@ -173,8 +179,7 @@ Answer api_del_transfer(Operation& op) {
       const json::object& entry = expenses[position].as_object();
       withdraw_allocation(period, field(entry, "topup_category", ""), topup_amount_of(entry));
     }
-    for (auto it = withdrawn.rbegin(); it != withdrawn.rend(); ++it)
-      expenses.erase(expenses.begin() + static_cast<std::ptrdiff_t>(*it));
+    erase_positions(expenses, withdrawn);
   }
   transfers.erase(transfers.begin() + static_cast<std::ptrdiff_t>(*index));
   return ok();

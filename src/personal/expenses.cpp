@@ -31,8 +31,7 @@ void remove_matching_topups(json::object& period, const json::value& category, d
     return c != transfer->end() && c->value() == category &&
            std::fabs(amount - topup_amount_of(*transfer)) < 0.01;
   };
-  for (auto it = transfers.begin(); it != transfers.end();)
-    it = matches(*it) ? transfers.erase(it) : it + 1;
+  erase_where(transfers, matches);
 }
 
 }  // namespace

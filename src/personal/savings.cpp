@@ -1,6 +1,7 @@
 #include "personal/savings.h"
 
 #include "store/convert.h"
+#include "store/joint_records.h"
 #include "store/personal_records.h"
 #include "store/records.h"
 
@@ -58,7 +59,8 @@ Answer api_inv_contribute(Operation& op) {
   TodayForms today = today_forms();
 
   if (is_text(source, "wage")) {
-    std::string reason = "Investment" + std::string(DASH) + key_text(fund);
+    // Shown, not used as a key: any value has a display form.
+    std::string reason = "Investment" + std::string(DASH) + display_text(fund);
     list_created(*slot, EXPENSES).push_back(wage_expense(reason, amount, today.day));
   } else if (is_text(source, "savings") && counts_as_true(source_pot)) {
     json::object& savings = map_created(*slot, SAVINGS);

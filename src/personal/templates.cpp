@@ -100,11 +100,7 @@ Answer api_del_budget_cat(Operation& op) {
   json::value name = op.body().get("name", "");
   Record profile = get_active_profile(op.doc());
   json::array& categories = list_created(*profile, CATEGORY_TEMPLATE);
-  for (std::size_t i = 0; i < categories.size();) {
-    if (categories[i].as_object().at("name") == name)
-      categories.erase(categories.begin() + static_cast<std::ptrdiff_t>(i));
-    else
-      ++i;
-  }
+  erase_where(categories,
+              [&](const json::value& entry) { return entry.as_object().at("name") == name; });
   return ok();
 }

@@ -45,6 +45,16 @@ bool erase_entry(json::object& record, std::string_view list, const json::value&
   return true;
 }
 
+void erase_positions(json::array& list, const std::vector<std::size_t>& positions) {
+  std::size_t next = 0, index = 0;
+  erase_where(list, [&](const json::value&) {
+    bool drop = next < positions.size() && positions[next] == index;
+    if (drop) ++next;
+    ++index;
+    return drop;
+  });
+}
+
 std::string key_text(const json::value& v) {
   if (v.is_string()) return std::string(v.get_string());
   if (v.is_array() || v.is_object())

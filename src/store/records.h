@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/lookups.h"
 
@@ -34,6 +36,23 @@ std::optional<std::size_t> entry_position(const json::value& index, std::size_t 
 // that index names; the whole-number conversion of index fails the request.
 // Gives false, changing nothing, when the position is outside the list.
 bool erase_entry(json::object& record, std::string_view list, const json::value& index);
+
+// Removes every entry of list for which drop(entry) holds, the rest keeping
+// their order, in one pass: erasing entries one by one moves the tail each
+// time, which is quadratic in a long list.
+template <class Drop>
+void erase_where(json::array& list, Drop drop) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (drop(static_cast<const json::value&>(list[i]))) continue;
+    if (kept != i) list[kept] = std::move(list[i]);
+    ++kept;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+}
+
+// Removes the entries at positions (ascending, each inside list), in one pass.
+void erase_positions(json::array& list, const std::vector<std::size_t>& positions);
 
 // The text under which a value is used as a map key: a text as it is, any
 // other single value in its JSON form (5, 1.5, true, null). An array or an

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <memory>
+
 #include "joint/joint_fixture.h"
 
 using namespace money;
@@ -395,6 +399,44 @@ TEST_F(TransferDelete, WorkedExampleDeletingTheTransferOrTheContribution) {
   expect_ok(ts.post(XDEL, R"({"index": 1})"));
   expect_file(ts, after_topup);
   expect_ok(ts.post(TDEL, "{}"));
+  expect_file(ts, doc);
+}
+
+// A clock that moves on a second at every reading, from just before midnight:
+// a request that read the day twice would date its records on two days.
+TEST_F(TransferDelete, ATopUpMadeAcrossMidnightIsWithdrawnWhole) {
+  auto next = std::make_shared<std::chrono::system_clock::time_point>([] {
+    std::tm tm{};
+    tm.tm_year = 2025 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 10;
+    tm.tm_hour = 23;
+    tm.tm_min = 59;
+    tm.tm_sec = 59;
+    tm.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+  }());
+  set_clock([next] {
+    auto now = *next;
+    *next += std::chrono::seconds(1);
+    return now;
+  });
+  TestService ts;
+  json::object doc = topup_household();
+  ts.write_doc(doc);
+  expect_ok(ts.post(
+      TOPUP, R"({"me_amount": 30, "partner_amount": 30, "allocations": {"Bills": 40, "Food": 20}})"));
+  json::object stored = ts.doc().as_object();
+  const json::array& booked = list(slot0(stored), "additional_expenses");
+  ASSERT_EQ(booked.size(), 3u);
+  const std::string day(booked[1].at("date").as_string());
+  EXPECT_EQ(booked[2].at("date").as_string(), day);
+  const json::string& slash = list(current(stored), "transfers")[0].at("date").as_string();
+  EXPECT_EQ(day.substr(8, 2) + "/" + day.substr(5, 2) + "/" + day.substr(0, 4), slash);
+
+  expect_ok(ts.post(TDEL, "{}"));
+  current(doc)["joint_allocated"] = J(R"({"Bills": 100.0, "Food": 0.0})");
+  current(doc)["transfers"] = json::array();
   expect_file(ts, doc);
 }
 

@@ -299,6 +299,24 @@ TEST_F(Savings, InvestmentContributionTakesFromTheWageAPotOrNeither) {
   }
 }
 
+// A type that is not a text shows in the wage Expense's reason in its compact
+// JSON form, as transfers show such values, and is recorded as it came.
+TEST_F(Savings, AnInvestmentTypeOfAnyKindShowsInTheReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"5", "5"}, {"null", "null"}, {"[1,\"a\"]", "[1,\"a\"]"}, {"{\"k\": true}", "{\"k\":true}"}};
+  for (const auto& [type, shown] : cases) {
+    SCOPED_TRACE(type);
+    TestService ts;
+    json::object doc = sdoc(J(R"({"Emergency": 1.0})").as_object());
+    ts.write_doc(doc);
+    expect_ok(ts.post("/api/investment/contribute",
+                      std::string(R"({"amount": 3, "type": )") + type + "}"));
+    expenses_of(doc).push_back(wage_expense("Investment" + DASH + shown, 3.0));
+    contributions_of(doc).push_back(contribution(J(type), 3.0, "wage", ""));
+    expect_file(ts, doc);
+  }
+}
+
 TEST_F(Savings, AddedInvestmentPotKeepsTheNameAsReceivedWithEmptyNotes) {
   TestService ts;
   json::object doc = household();

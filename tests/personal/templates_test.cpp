@@ -349,6 +349,25 @@ TEST(BudgetCategoryDelete, RemovesEveryTemplateEntryOfExactlyThatName) {
   }
 }
 
+// A long template of one name, with a few others among it: every entry of the
+// name goes in one request and the others keep their order.
+TEST(BudgetCategoryDelete, ALongTemplateOfOneNameIsEmptiedOfItWhole) {
+  json::array stored, left;
+  for (int i = 0; i < 400000; ++i) {
+    if (i % 50000 == 7) {
+      stored.push_back(bc("RENT", i));
+      left.push_back(bc("RENT", i));
+    }
+    stored.push_back(FOOD);
+  }
+  TestService ts;
+  json::object doc = tdoc({}, stored, json::array{}, json::array{});
+  ts.write_doc(doc);
+  expect_ok(ts.post("/api/budget_category/delete", R"({"name": "FOOD"})"));
+  template_list(doc, CAT_TEMPLATE) = left;
+  expect_file(ts, doc);
+}
+
 TEST(BudgetCategoryDelete, WritesAnEmptyTemplateWhenTheProfileHadNone) {
   TestService ts;
   json::object doc = tdoc({}, {});

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "store/calendar.h"
 #include "store/convert.h"
 #include "support/test_service.h"
@@ -49,6 +51,27 @@ TEST(Records, EntryPositionConvertsThenChecksTheRange) {
   }
   EXPECT_THROW(entry_position(J("\"1.0\""), 3), ConversionError);
   EXPECT_THROW(entry_position(J("null"), 3), ConversionError);
+}
+
+TEST(Records, ErasingByPositionOrByTestKeepsTheRestInOrder) {
+  struct Case {
+    std::vector<std::size_t> positions;
+    const char* left;
+  };
+  const Case cases[] = {
+      {{}, "[0,1,2,3,4]"},       {{0}, "[1,2,3,4]"},   {{4}, "[0,1,2,3]"},
+      {{0, 2, 3}, "[1,4]"},      {{1, 2, 3}, "[0,4]"}, {{0, 1, 2, 3, 4}, "[]"},
+  };
+  for (const Case& c : cases) {
+    json::array list = J("[0,1,2,3,4]").as_array();
+    erase_positions(list, c.positions);
+    EXPECT_EQ(list, J(c.left)) << c.left;
+  }
+  json::array list = J(R"([{"n": 1}, "a", {"n": 2}, "b", {"n": 3}, {"n": 4}])").as_array();
+  erase_where(list, [](const json::value& v) { return v.is_string(); });
+  EXPECT_EQ(list, J(R"([{"n": 1}, {"n": 2}, {"n": 3}, {"n": 4}])"));
+  erase_where(list, [](const json::value& v) { return v.at("n").as_int64() % 2 == 1; });
+  EXPECT_EQ(list, J(R"([{"n": 2}, {"n": 4}])"));
 }
 
 TEST(Records, KeyTextOfEachKindOfValue) {
