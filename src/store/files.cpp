@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -210,8 +210,7 @@ bool same_bytes(int a, int b, off_t size, const fs::path& a_path) {
 
 }  // namespace
 
-bool has_copy(int dir, const fs::path& folder, const std::string& name,
-              const std::string& prefix) {
+bool has_copy(int dir, const fs::path& folder, const std::string& name, const std::string& prefix) {
   FileDescriptor file = open_to_read_in(dir, name, false);
   if (!file.is_open()) throw_errno("open " + (folder / name).string());
   struct stat st {};

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 #include <ctime>
+#include <stdexcept>
 #include <system_error>
 
 #include "store/constants.h"
@@ -172,9 +172,9 @@ void Store::save_data(const json::value& doc) {
       [&](std::string_view piece) {
         // Checked before each write: the file never grows past the bound.
         if (piece.size() > max_file_size_ - size)
-          throw std::system_error(EFBIG, std::generic_category(),
-                                  "the data file would be larger than " +
-                                      std::to_string(max_file_size_) + " bytes");
+          throw std::system_error(
+              EFBIG, std::generic_category(),
+              "the data file would be larger than " + std::to_string(max_file_size_) + " bytes");
         file.write(piece);
         size += piece.size();
       },

@@ -79,7 +79,8 @@ TEST(Reliability, HostileBodiesNeverStopTheService) {
   const std::pair<std::string, int> bodies[] = {
       {std::string(100000, '[') + std::string(100000, ']'), 400},
       {std::string(100000, '{'), 400},
-      {R"({"name": "x", "target": 1e999})", 200},
+      {R"({"name": "x", "target": 1e999})", 400},
+      {R"({"name": "x", "target": 1e-999})", 200},
       {R"({"name": "\ud800"})", 400},
       {R"({"name": "nul \u0000 inside"})", 200},
       {std::string("{\"name\": \"raw nul \0\"}", 20), 400},

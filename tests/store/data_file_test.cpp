@@ -332,8 +332,10 @@ TEST(DataFile, ALinkStaysALinkAndItsTargetIsReplaced) {
 TEST(DataFile, ALinksTargetThatIsNotAHouseholdIsNeverReplaced) {
   const std::string passwd = "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/usr/sbin/nologin\n";
   const std::pair<const char*, std::string> targets[] = {
-      {"a system file", passwd}, {"a config that is not an object", R"({"config": 5})"},
-      {"an empty file", ""}, {"a list", "[1, 2]"}};
+      {"a system file", passwd},
+      {"a config that is not an object", R"({"config": 5})"},
+      {"an empty file", ""},
+      {"a list", "[1, 2]"}};
   for (const auto& [what, text] : targets) {
     TestService s;
     fs::path elsewhere = s.folder() / "etc";
@@ -425,12 +427,9 @@ TEST(DataFile, DocumentsAreStoredAtMostSixtyFourLevelsDeep) {
     return "{\"name\": " + std::string(levels, '[') + std::string(levels, ']') + "}";
   };
   const Case cases[] = {
-      {"/api/save", nested_document(65), 400},
-      {"/api/goal/add", name_levels(64), 400},
-      {"/api/goal/add", name_levels(63), 500},
-      {"/api/goal/add", name_levels(62), 500},
-      {"/api/goal/add", name_levels(61), 200},
-      {"/api/save", nested_document(64), 200},
+      {"/api/save", nested_document(65), 400}, {"/api/goal/add", name_levels(64), 400},
+      {"/api/goal/add", name_levels(63), 500}, {"/api/goal/add", name_levels(62), 500},
+      {"/api/goal/add", name_levels(61), 200}, {"/api/save", nested_document(64), 200},
   };
   for (const Case& c : cases) {
     std::string before = *s.raw();
@@ -506,16 +505,15 @@ TEST(DataFile, NumbersAreNeverStoredAsAnotherValue) {
         << beyond;
     EXPECT_EQ(*s.raw(), GOOD) << beyond;
   }
-  ASSERT_EQ(
-      s.post("/api/save", R"({"n": [0e99999999999999999999, 1e-2147483648, 5e-324, 1e-400]})")
-          .status,
-      200);
+  ASSERT_EQ(s.post("/api/save", R"({"n": [0e99999999999999999999, 1e-2147483648, 5e-324, 1e-400]})")
+                .status,
+            200);
   EXPECT_EQ(s.doc().at("n"), J("[0.0, 0.0, 5e-324, 0.0]"));
 
   // Results that are not finite are refused, with nothing written.
-  ASSERT_EQ(s.post("/api/save", R"({"goals": [{"name": "G", "target": 1, "current": 1.7e308}]})")
-                .status,
-            200);
+  ASSERT_EQ(
+      s.post("/api/save", R"({"goals": [{"name": "G", "target": 1, "current": 1.7e308}]})").status,
+      200);
   const std::string before = *s.raw();
   for (std::string amount : {"1.7e308", "\"1.7e308\""}) {
     EXPECT_EQ(s.post("/api/goal/contribute", R"({"index": 0, "amount": )" + amount + "}").status,

@@ -74,8 +74,9 @@ TEST(FileForm, StreamedFormRefusesNestingPastItsLimitAndGrowsBoundedWithin) {
     EXPECT_EQ(parse_json(text, {}, MAX_DOCUMENT_DEPTH), nested(MAX_DOCUMENT_DEPTH, inner));
     std::size_t compact = write_answer_form(nested(MAX_DOCUMENT_DEPTH, inner)).size();
     EXPECT_LT(text.size(), compact * 70) << text.size() << " from " << compact;
-    EXPECT_THROW(write_file_form(nested(MAX_DOCUMENT_DEPTH + 1, inner), to_text, MAX_DOCUMENT_DEPTH),
-                 UnwritableValue);
+    EXPECT_THROW(
+        write_file_form(nested(MAX_DOCUMENT_DEPTH + 1, inner), to_text, MAX_DOCUMENT_DEPTH),
+        UnwritableValue);
   }
 }
 
@@ -312,9 +313,9 @@ TEST(Parse, NumbersReadCorrectlyRoundedWhateverTheirExponentsLength) {
       }
     }
   }
-  for (const std::string& beyond : std::vector<std::string>
-       {"1e400", "-1e400", "1.7976931348623159e308", "1E+99999999999", "-1e2147483648",
-        "0.00000000000000000000001e+99999999999999999999999", "1" + zeros + "e-100"}) {
+  for (const std::string& beyond : std::vector<std::string>{
+           "1e400", "-1e400", "1.7976931348623159e308", "1E+99999999999", "-1e2147483648",
+           "0.00000000000000000000001e+99999999999999999999999", "1" + zeros + "e-100"}) {
     EXPECT_FALSE(parse_json(beyond)) << beyond;
     EXPECT_FALSE(parse_json(R"({"a": [)" + beyond + "]}")) << beyond;
   }
