@@ -67,6 +67,7 @@ def main():
                         raise SystemExit("velmora-server did not start (is port 5050 free?)")
                     time.sleep(0.1)
             # Load and save alone, for comparison: a change that touches no long list.
+            post("/api/goal/add", '{"name": "x", "target": 1}')
             _, baseline = post("/api/goal/add", '{"name": "x", "target": 1}')
             s1, cat = post("/api/budget_category/delete", '{"name": "FOOD"}')
             s2, contribution = post("/api/personal/expense/delete", '{"index": 0}')

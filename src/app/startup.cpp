@@ -9,6 +9,7 @@
 
 #include "app/process.h"
 #include "store/constants.h"
+#include "update/data_folder_stage.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,7 @@ Application::Application(int argc, char** argv)
   // memory back after a large document.
   mallopt(M_ARENA_MAX, 2);
   migrate_legacy_files(store_.base_dir());
+  remove_install_leftovers(store_.data_folder());
   std::lock_guard<std::mutex> hold(store_.lock());
   store_.set_category_lists(json::array(), json::array(), json::array());
 }

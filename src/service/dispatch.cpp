@@ -75,22 +75,31 @@ OutgoingAnswer to_outgoing(Answer& a) {
           .no_store = true};
 }
 
-OutgoingAnswer run_route(Store& store, const Route& route, Body body) {
+OutgoingAnswer run_route(Store& store, const Route& route, Body body, AnswerBudget* budget) {
   if (const auto* plain = std::get_if<RequestHandler>(&route.handler)) {
     Answer a = (*plain)(Request(store, std::move(body)));
     if (a.write) throw std::logic_error("a route that does not use the document asked to write");
     return to_outgoing(a);
   }
   // The operation holds the lock until the answer is built: it may show the
-  // working document.
-  Operation op(store, std::move(body));
+  // working document. Answers are built one at a time under the lock, so
+  // counting each in the budget before the lock goes keeps the bound.
+  std::unique_lock<std::mutex> lock =
+      budget ? budget->lock_with_room(store.lock()) : std::unique_lock<std::mutex>(store.lock());
+  if (!lock.owns_lock()) return error_page(503);  // no room came in time
+  Operation op(store, std::move(body), std::move(lock));
   Answer a = std::get<DocumentHandler>(route.handler)(op);
   if (a.write) {
     if (route.doc != DocUse::Changes)
       throw std::logic_error("a route that only reads the document asked to write");
     store.save_data(op.document_to_write());
   }
-  return to_outgoing(a);
+  OutgoingAnswer out = to_outgoing(a);
+  if (budget) {
+    out.held = out.body.size();
+    budget->hold(out.held);
+  }
+  return out;
 }
 
 }  // namespace
@@ -103,7 +112,7 @@ OutgoingAnswer error_page(int status) {
 }
 
 OutgoingAnswer dispatch(Store& store, const RouteTable& routes, int port,
-                        const IncomingRequest& request) {
+                        const IncomingRequest& request, AnswerBudget* budget) {
   if (!addressed_to_us(request, port)) return error_page(403);
   std::string_view path = request.target.substr(0, request.target.find('?'));
   if (path.starts_with("/static/")) return static_answer(store, request.method, path);
@@ -129,7 +138,7 @@ OutgoingAnswer dispatch(Store& store, const RouteTable& routes, int port,
   }
 
   try {
-    return run_route(store, *route, std::move(body));
+    return run_route(store, *route, std::move(body), budget);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Error on %.*s %.*s: %s\n", static_cast<int>(request.method.size()),
                  request.method.data(), static_cast<int>(path.size()), path.data(), e.what());

@@ -44,6 +44,12 @@ Answer answer(json::value v) {
 Operation::Operation(Store& store, Body body)
     : store_(store), hold_(store.lock()), body_(std::move(body)) {}
 
+Operation::Operation(Store& store, Body body, std::unique_lock<std::mutex> held)
+    : store_(store), hold_(std::move(held)), body_(std::move(body)) {
+  if (!hold_.owns_lock() || hold_.mutex() != &store.lock())
+    throw std::logic_error("an operation without the store's lock");
+}
+
 Operation::~Operation() {
   root_.reset();
   storage_ = {};

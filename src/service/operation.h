@@ -70,6 +70,8 @@ class Request {
 class Operation {
  public:
   Operation(Store& store, Body body);
+  // With the store's lock already taken.
+  Operation(Store& store, Body body, std::unique_lock<std::mutex> held);
   ~Operation();
   Operation(const Operation&) = delete;
   Operation& operator=(const Operation&) = delete;

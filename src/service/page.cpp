@@ -1,5 +1,6 @@
 #include "service/page.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -17,8 +18,26 @@ Answer index(const Request& request) {
   return a;
 }
 
+namespace {
+
+bool digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+bool is_install_temporary(std::string_view name) {
+  if (!name.starts_with(INSTALL_TEMPORARY_PREFIX)) return false;
+  std::string_view rest = name.substr(INSTALL_TEMPORARY_PREFIX.size());
+  auto dash = rest.find('-');
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) &&
+         digits(rest.substr(dash + 1));
+}
+
 std::optional<fs::path> static_file(const fs::path& static_dir, const std::string& url_path) {
   if (url_path.empty() || url_path.find('\0') != std::string::npos) return std::nullopt;
+  for (const fs::path& part : fs::path(url_path))
+    if (is_install_temporary(part.string())) return std::nullopt;
   std::error_code ec;
   fs::path root = fs::canonical(static_dir, ec);
   if (ec) return std::nullopt;
@@ -26,6 +45,7 @@ std::optional<fs::path> static_file(const fs::path& static_dir, const std::strin
   // every way out of the folder closed.
   fs::path target = fs::canonical(root / fs::path(url_path).relative_path(), ec);
   if (ec || !fs::is_regular_file(target, ec)) return std::nullopt;
+  if (is_install_temporary(target.filename().string())) return std::nullopt;
   auto r = root.begin();
   auto t = target.begin();
   for (; r != root.end(); ++r, ++t)

@@ -13,6 +13,7 @@
 #include "service/service.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -23,7 +24,9 @@
 #include <deque>
 #include <list>
 #include <optional>
+#include <utility>
 
+#include "service/answer_budget.h"
 #include "service/dispatch.h"
 #include "service/workers.h"
 
@@ -105,9 +108,14 @@ class Service::Impl {
         routes(routes),
         limits(limits),
         cap(connection_cap(limits.max_connections)),
-        large_free(std::max(1, limits.large_bodies_at_once)) {}
+        large_free(std::max(1, limits.large_bodies_at_once)),
+        budget(limits.answer_budget, limits.write_timeout) {
+    // A request waiting for room asks the I/O thread to make some.
+    budget.on_wait = [this] { asio::post(io, [this] { relieve(); }); };
+  }
   ~Impl() {
     stopping = true;
+    budget.close();
     io.stop();
     workers.stop();
   }
@@ -121,6 +129,11 @@ class Service::Impl {
   void session_closed(Session& s);
   void mark_reading(Session& s);
   void mark_running(Session& s);
+
+  // Answers held for their clients, longest held first.
+  void start_holding(Session& s);
+  void stop_holding(Session& s, std::size_t bytes);
+  void relieve();
 
   bool take_permit();
   void queue_for_permit(const std::shared_ptr<Session>& s) { permit_queue.push_back(s); }
@@ -142,12 +155,18 @@ class Service::Impl {
   int large_free;
   std::deque<std::weak_ptr<Session>> permit_queue;
 
+  AnswerBudget budget;
+  std::list<Session*> holding;
+  // The most held since the allocator last gave memory back.
+  std::size_t held_peak = 0;
+
   WorkerPool workers;
   // Declared after what sessions touch when they end: destroying the
   // io_context destroys the sessions that its queued handlers still hold.
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_retry{io};
+  asio::steady_timer relieve_timer{io};
 };
 
 namespace {
@@ -166,6 +185,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   ~Session() {
     if (holds_permit_) server_.release_permit();
+    release_held();
     server_.session_closed(*this);
   }
 
@@ -187,6 +207,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   // The session's place in Impl::reading, when it is there.
   std::optional<std::list<Session*>::iterator> reading_place;
+  // Its place in Impl::holding while its answer counts in the budget, and since when.
+  std::optional<std::list<Session*>::iterator> holding_place;
+  Clock::time_point holding_since;
 
  private:
   void read_next(bool first);
@@ -199,6 +222,7 @@ class Session : public std::enable_shared_from_this<Session> {
   HttpAnswer answer_request();
   void on_answer(HttpAnswer answer);
   void write_answer();
+  void release_held();
   void fail(beast::error_code ec);
   void refuse(int status);
   void linger();
@@ -215,6 +239,8 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::steady_timer permit_timer_;
   bool waiting_permit_ = false;
   bool holds_permit_ = false;
+  // The answer's bytes counted in the budget (set by the worker, then the I/O thread's).
+  std::size_t held_ = 0;
 };
 
 void Session::read_next(bool first) {
@@ -318,9 +344,16 @@ HttpAnswer Session::answer_request() {
   if (in.has_origin) in.origin = origin->value();
   in.content_type = req[http::field::content_type];
   in.body = req.body();
-  OutgoingAnswer out = dispatch(server_.store, server_.routes, server_.port, in);
+  OutgoingAnswer out = dispatch(server_.store, server_.routes, server_.port, in, &server_.budget);
+  held_ = out.held;
   std::string().swap(req.body());  // a large body's memory goes back now
-  return make_answer(std::move(out), req.version(), keep_alive_, req.method() == http::verb::head);
+  bool head = req.method() == http::verb::head;
+  if (head) {
+    // The body is not sent, so nothing of it is held.
+    server_.budget.release(held_);
+    held_ = 0;
+  }
+  return make_answer(std::move(out), req.version(), keep_alive_, head);
 }
 
 void Session::on_answer(HttpAnswer answer) {
@@ -332,6 +365,7 @@ void Session::on_answer(HttpAnswer answer) {
   // A burst of pipelined requests may have grown the buffer; it is not kept.
   if (buffer_.capacity() > BUFFER_KEPT) buffer_.shrink_to_fit();
   answer_ = std::move(answer);
+  if (held_ > 0) server_.start_holding(*this);
   write_answer();
 }
 
@@ -341,10 +375,17 @@ void Session::write_answer() {
                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
                       bool keep = self->answer_.keep_alive();
                       self->answer_ = {};  // an answer can be as large as the document
+                      self->release_held();
                       if (ec) return self->stream_.close();
                       if (!keep) return self->linger();
                       self->read_next(false);
                     });
+}
+
+void Session::release_held() {
+  if (held_ == 0) return;
+  std::size_t bytes = std::exchange(held_, 0);
+  server_.stop_holding(*this, bytes);
 }
 
 void Session::fail(beast::error_code ec) {
@@ -463,6 +504,48 @@ void Service::Impl::mark_running(Session& s) {
   s.reading_place.reset();
 }
 
+void Service::Impl::start_holding(Session& s) {
+  s.holding_since = Clock::now();
+  s.holding_place = holding.insert(holding.end(), &s);
+  held_peak = std::max(held_peak, budget.held());
+}
+
+void Service::Impl::stop_holding(Session& s, std::size_t bytes) {
+  if (s.holding_place) {
+    holding.erase(*s.holding_place);
+    s.holding_place.reset();
+  }
+  budget.release(bytes);
+  // A waiting request takes the room made; one that still finds none asks again.
+  if (budget.wanted()) return;
+  // After a crowd of large answers the allocator keeps their pages; they go
+  // back once all are gone. Not after every answer: the next one of a single
+  // client reuses those pages and is built faster.
+  if (holding.empty() && held_peak >= limits.answer_budget / 2) {
+    held_peak = 0;
+    malloc_trim(0);
+  }
+}
+
+// Someone waits for room: the answer held longest gives way once it has been
+// held for the grace time. A client that reads takes its answer well within
+// it; one that does not would hold it until its write deadline.
+void Service::Impl::relieve() {
+  if (stopping || holding.empty() || !budget.wanted()) return;
+  Session* oldest = holding.front();
+  Clock::time_point due = oldest->holding_since + limits.held_answer_grace;
+  if (Clock::now() >= due) {
+    holding.pop_front();
+    oldest->holding_place.reset();
+    oldest->shut();  // its write ends, which gives its bytes back
+    return;
+  }
+  relieve_timer.expires_at(due);
+  relieve_timer.async_wait([this](beast::error_code ec) {
+    if (!ec) relieve();
+  });
+}
+
 bool Service::Impl::take_permit() {
   if (large_free == 0) return false;
   --large_free;
@@ -515,9 +598,26 @@ int Service::port() const {
 
 void Service::run() {
   asio::post(impl_->io, [this] { impl_->accept_next(); });
-  impl_->io.run();
+  // A handler that throws must not end the process (and the window with it):
+  // the exception leaves run(), which is entered again; what that handler was
+  // doing is lost, everything else goes on.
+  for (;;) {
+    try {
+      impl_->io.run();
+      break;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "velmora: an I/O handler failed, serving goes on: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "velmora: an I/O handler failed, serving goes on\n");
+    }
+  }
   impl_->stopping = true;
+  impl_->budget.close();
   impl_->workers.stop();
+}
+
+void Service::post(std::function<void()> task) {
+  asio::post(impl_->io, std::move(task));
 }
 
 void Service::stop() {

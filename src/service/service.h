@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,13 @@ struct ServiceLimits {
   // while holding one of large_bodies_at_once permits.
   std::uint64_t large_body = std::uint64_t{1} << 20;
   int large_bodies_at_once = 2;
+  // Answers built but not yet taken by their clients, in bytes, all together.
+  // When they come to this, a request that uses the document waits until one
+  // is taken or dropped (503 after write_timeout); meanwhile an answer held
+  // for longer than held_answer_grace is dropped, oldest first, with its
+  // connection, so that a client that reads is answered soon.
+  std::size_t answer_budget = std::size_t{192} << 20;
+  std::chrono::milliseconds held_answer_grace = std::chrono::seconds(2);
 };
 
 class Service {
@@ -46,6 +54,8 @@ class Service {
   // Serves until stop(); requests on different connections run at the same
   // time, each on a thread of its own.
   void run();
+  // Runs task on the thread that serves, among the I/O handlers. Any thread.
+  void post(std::function<void()> task);
   // Makes run() return once the requests already running have ended. Any thread.
   void stop();
 

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "service/page.h"
 #include "update/https_get.h"
 
 namespace {
@@ -48,7 +49,8 @@ std::string errno_text(int err = errno) {
 std::string temporary_name() {
   static std::atomic<unsigned long> counter{0};
   static const unsigned long salt = std::random_device{}();
-  return ".velmora-update-" + std::to_string(salt) + "-" + std::to_string(counter++);
+  return std::string(INSTALL_TEMPORARY_PREFIX) + std::to_string(salt) + "-" +
+         std::to_string(counter++);
 }
 
 // The folder parent/name, created when missing, opened without following a link.

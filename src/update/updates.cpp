@@ -6,6 +6,7 @@
 #include "store/json_codec.h"
 #include "store/records.h"
 #include "update/archive_install.h"
+#include "update/data_folder_stage.h"
 #include "update/data_folder_writer.h"
 #include "update/https_get.h"
 
@@ -89,16 +90,22 @@ Answer api_download_update(const Request& request, const UpdateConfig& config) {
   try {
     std::string archive = download_archive(config, zip_url);
     std::lock_guard<std::mutex> hold(install_lock());
-    DataFolderWriter data(request.store().data_folder());
-    for (std::string& path : install_archive(archive, data)) extracted.emplace_back(path);
-    if (new_version.is_string() && !new_version.get_string().empty()) {
-      try {
-        data.write({request.store().version_file().filename().string()}, "the version file",
-                   DataFolderWriter::text(std::string(new_version.get_string())));
-      } catch (const std::exception&) {
-        // The files are in place; a version file that cannot be written is ignored.
+    // The new folder is built whole beside the old one and swapped in at the
+    // end: an install that fails or dies halfway leaves the old page entire.
+    DataFolderStage stage(request.store().data_folder());
+    {
+      DataFolderWriter data(stage.staging());
+      for (std::string& path : install_archive(archive, data)) extracted.emplace_back(path);
+      if (new_version.is_string() && !new_version.get_string().empty()) {
+        try {
+          data.write({request.store().version_file().filename().string()}, "the version file",
+                     DataFolderWriter::text(std::string(new_version.get_string())));
+        } catch (const std::exception&) {
+          // The files are in place; a version file that cannot be written is ignored.
+        }
       }
     }
+    stage.commit();
   } catch (const std::exception& e) {
     return update_failure(e.what(), 500);
   }

@@ -15,6 +15,7 @@ Answer api_check_update(const Request& request, const UpdateConfig& config);
 // config's repository, at most 100 MiB, 60 s time-out), installs the archive's
 // members into Data/, writes a non-empty text new_version into the version
 // file, and answers ok, extracted (the installed paths in order) and message.
-// No zip_url: 400, ok false. A failed download or install: 500, ok false,
-// with what was written before the failure left in place.
+// The new Data folder is built beside the old one and takes its place in one
+// step. No zip_url: 400, ok false. A failed download or install: 500, ok
+// false, with the Data folder as it was.
 Answer api_download_update(const Request& request, const UpdateConfig& config);

@@ -169,6 +169,9 @@ TEST_F(ServiceTest, StaticFilesAreServedByExtensionAndNothingOutsideTheFolder) {
   write_text(static_dir / "js" / "main.js", "x()");
   write_text(static_dir / "logo.svg", "<svg/>");
   write_text(static_dir / "blob.bin", "b");
+  // An update's half-written file, and a name merely like one.
+  write_text(static_dir / "js" / ".velmora-update-8812-3", "half");
+  write_text(static_dir / ".velmora-update-notes.txt", "n");
   write_text(s.folder() / "secret.txt", "secret");
   fs::create_symlink(s.folder() / "secret.txt", static_dir / "link.txt");
   const std::tuple<const char*, int, const char*> cases[] = {
@@ -184,6 +187,8 @@ TEST_F(ServiceTest, StaticFilesAreServedByExtensionAndNothingOutsideTheFolder) {
       {"/static/..%2fsecret.txt", 404, nullptr},
       {"/static/link.txt", 404, nullptr},
       {"/static//etc/passwd", 404, nullptr},
+      {"/static/js/.velmora-update-8812-3", 404, nullptr},
+      {"/static/.velmora-update-notes.txt", 200, "text/plain; charset=utf-8"},
   };
   for (const auto& [path, status, ctype] : cases) {
     Reply r = s.get(path);
@@ -193,6 +198,7 @@ TEST_F(ServiceTest, StaticFilesAreServedByExtensionAndNothingOutsideTheFolder) {
     }
     EXPECT_EQ(r.body.find("secret"), std::string::npos) << path;
     EXPECT_EQ(r.body.find("periods"), std::string::npos) << path;
+    EXPECT_EQ(r.body.find("half"), std::string::npos) << path;
   }
   // Files are read on every request.
   write_text(static_dir / "app.css", "body{color:red}");

@@ -1,6 +1,10 @@
 // The HTTP transport: framing, limits, deadlines and connections, seen from
 // raw bytes on a socket.
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +12,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "store/json_codec.h"
@@ -291,6 +296,78 @@ TEST(Connections, RequestsOnDifferentConnectionsRunAtTheSameTime) {
     });
   for (auto& t : clients) t.join();
   EXPECT_EQ(together, N);
+}
+
+// A client that asks and never reads: a receive buffer so small that the
+// answer stays with the service. Closed with the object.
+class SilentClient {
+ public:
+  SilentClient(int port, const std::string& bytes) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int small = 4096;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+  }
+  ~SilentClient() { ::close(fd_); }
+  SilentClient(const SilentClient&) = delete;
+  SilentClient& operator=(const SilentClient&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Document handlers are plain functions: what they count lives here.
+std::atomic<int> big_answers_built{0};
+const std::size_t BIG_ANSWER = 16 << 20;
+
+// Answers of 16 MiB (beyond what the kernel's buffers take) against a budget
+// of 40: three are built (0, 16 and 32 MiB held leave room), the others wait;
+// a client that reads is answered once the oldest unread answer has been held
+// past the grace time and is dropped.
+TEST(Connections, AnswersHeldForClientsThatDoNotReadAreBoundedInTotal) {
+  std::atomic<int>& built = big_answers_built;
+  built = 0;
+  RouteTable routes{reads("GET", "/api/big", BodyRule::None,
+                           [](Operation&) {
+                             ++big_answers_built;
+                             return answer(json::string(std::string(BIG_ANSWER, 'x')));
+                           }),
+                     no_document("GET", "/api/small", BodyRule::None,
+                                 [](const Request&) { return answer(json::value(1)); })};
+  ServiceLimits l;
+  l.answer_budget = 40 << 20;
+  l.held_answer_grace = 3s;
+  TestService s(routes, l);
+  std::vector<std::unique_ptr<SilentClient>> silent;
+  for (int i = 0; i < 8; ++i)
+    silent.push_back(std::make_unique<SilentClient>(s.port(), raw(s, "GET /api/big", "")));
+  for (int i = 0; i < 200 && built < 3; ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(built, 3);
+  // A route that does not use the document does not wait.
+  EXPECT_EQ(s.get("/api/small").body, "1\n");
+
+  HttpReply r = http_request(s.port(), "GET", "/api/big", {{"Host", s.host()}}, "", 30);
+  EXPECT_EQ(r.status, 200) << r.error;
+  EXPECT_EQ(r.body.size(), BIG_ANSWER + 3);  // quoted, with a line feed
+}
+
+TEST(Connections, AHandlerThatThrowsIsLoggedAndServingGoesOn) {
+  TestService s;
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) s.service().post([] { throw std::runtime_error("handler fault"); });
+  s.service().post([] { throw 5; });
+  Reply r = s.get("/api/meta");
+  std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.status, 200);
+  EXPECT_NE(logged.find("handler fault"), std::string::npos) << logged;
+  EXPECT_EQ(s.get("/api/meta").status, 200);
 }
 
 TEST(Connections, AtMostTwoLargeBodiesAreTakenInAtOnce) {

@@ -34,6 +34,7 @@ class TestService {
   Store& store() { return *store_; }
   Shell& shell() { return shell_; }
   int port() const { return service_->port(); }
+  Service& service() { return *service_; }
 
   // The Host header that names this service.
   std::string host() const { return "127.0.0.1:" + std::to_string(port()); }

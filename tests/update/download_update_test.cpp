@@ -24,11 +24,19 @@ class DownloadUpdateTest : public UpdateTest {
     return std::string(v.at("error").as_string());
   }
   std::string version() { return read_text(data() / "velmora_version.txt"); }
+  // What an install left beside the Data folder (its staging or old folder).
+  std::vector<std::string> beside_data() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(ts().folder()))
+      if (e.path().filename().string().starts_with("Data.")) names.push_back(e.path().string());
+    return names;
+  }
   fs::path zip_file() const { return work_.path() / "made.zip"; }
 };
 
 TEST_F(DownloadUpdateTest, InstallsTheMembersByTheirRules) {
   write_text(data() / "static" / "app.css", "old css");
+  write_text(data() / "static" / "kept.js", "kept");
   std::string outside = ts().folder().filename().string() + "-climbed.txt";
   std::string archive = make_zip(zip_file(), {
                                                  {"templates/index.html", "<p>new page</p>"},
@@ -52,8 +60,10 @@ TEST_F(DownloadUpdateTest, InstallsTheMembersByTheirRules) {
 
   EXPECT_EQ(
       files_below(ts().folder()),
-      (std::vector<std::string>{"Data/static/app.css", "Data/static/later.js", "Data/static/x.css",
+      (std::vector<std::string>{"Data/static/app.css", "Data/static/kept.js",
+                                "Data/static/later.js", "Data/static/x.css",
                                 "Data/templates/index.html", "Data/velmora_version.txt"}));
+  EXPECT_EQ(read_text(data() / "static" / "kept.js"), "kept");
   EXPECT_EQ(read_text(data() / "templates" / "index.html"), "<p>new page</p>");
   EXPECT_EQ(read_text(data() / "static" / "x.css"), "x");
   EXPECT_FALSE(fs::exists(ts().folder().parent_path() / outside));
@@ -164,9 +174,14 @@ TEST_F(DownloadUpdateTest, FailedDownloadsWriteNothing) {
   }
 }
 
-TEST_F(DownloadUpdateTest, ADamagedMemberEndsTheInstallKeepingWhatWasWritten) {
+// The install builds the new folder whole before it takes the old one's place:
+// a failure halfway leaves the old folder as it was, and nothing beside it.
+TEST_F(DownloadUpdateTest, ADamagedMemberLeavesTheDataFolderAsItWas) {
+  write_text(data() / "static" / "first.css", "old first");
+  write_text(data() / "templates" / "index.html", "<p>old page</p>");
   std::string archive =
-      make_zip(zip_file(), {{"static/first.css", "first"},
+      make_zip(zip_file(), {{"templates/index.html", "<p>new page</p>"},
+                            {"static/first.css", "first"},
                             {"static/damaged.css", "DAMAGED-CONTENT", false, true},
                             {"static/after.css", "after"}});
   std::size_t at = archive.find("DAMAGED-CONTENT");
@@ -176,8 +191,29 @@ TEST_F(DownloadUpdateTest, ADamagedMemberEndsTheInstallKeepingWhatWasWritten) {
 
   std::string error = failure(install(asset_url("ui.zip")));
   EXPECT_NE(error.find("static/damaged.css"), std::string::npos) << error;
-  EXPECT_EQ(files_below(data()),
-            (std::vector<std::string>{"static/first.css", "velmora_version.txt"}));
+  EXPECT_EQ(files_below(data()), (std::vector<std::string>{"static/first.css",
+                                                           "templates/index.html",
+                                                           "velmora_version.txt"}));
+  EXPECT_EQ(read_text(data() / "static" / "first.css"), "old first");
+  EXPECT_EQ(ts().get("/").body, "<p>old page</p>");
+  EXPECT_EQ(beside_data(), std::vector<std::string>{});
+}
+
+// A Data folder that is a link: the folder it names gets the new files, and
+// the link stays a link.
+TEST_F(DownloadUpdateTest, ALinkedDataFolderIsReplacedWhereItLeads) {
+  fs::path real = work_.path() / "real-data";
+  fs::rename(data(), real);
+  fs::create_directory_symlink(real, data());
+  std::string archive = make_zip(zip_file(), {{"static/a.css", "a"}});
+  server_.set_routes({{asset_path("ui.zip"), archive_route("ui.zip", archive)}});
+  EXPECT_EQ(install(asset_url("ui.zip")).status, 200);
+  EXPECT_TRUE(fs::is_symlink(data()));
+  EXPECT_EQ(read_text(real / "static" / "a.css"), "a");
+  EXPECT_EQ(read_text(real / "velmora_version.txt"), "v1.8.0");
+  EXPECT_EQ(ts().get("/static/a.css").body, "a");
+  for (const auto& e : fs::directory_iterator(work_.path()))
+    EXPECT_FALSE(e.path().filename().string().starts_with("real-data.")) << e.path();
 }
 
 TEST_F(DownloadUpdateTest, ATruncatedArchiveWritesNothing) {
@@ -230,9 +266,9 @@ TEST_F(DownloadUpdateTest, LinksInsideTheDataFolderAreNotFollowed) {
 
   std::string error = failure(install(asset_url("ui.zip")));
   EXPECT_NE(error.find("templates is a symbolic link"), std::string::npos) << error;
-  // The linked file's name now holds the member; the link's target is untouched.
-  EXPECT_FALSE(fs::is_symlink(data() / "static" / "app.css"));
-  EXPECT_EQ(read_text(data() / "static" / "app.css"), "css");
+  // The install failed whole: both links stay, and what they lead to is untouched.
+  EXPECT_TRUE(fs::is_symlink(data() / "static" / "app.css"));
+  EXPECT_TRUE(fs::is_symlink(data() / "templates"));
   EXPECT_EQ(files_below(outside), std::vector<std::string>{"index.html"});
   EXPECT_EQ(read_text(outside / "index.html"), "outside page");
   EXPECT_FALSE(fs::exists(data() / "static" / "after.css"));
