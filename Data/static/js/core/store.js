@@ -64,7 +64,12 @@ function describe(error) {
   if (error instanceof ApiError) {
     return { text: error.message, detail: error.refusal ? `Velmora\u2019s answer: \u201c${error.refusal}\u201d` : '' };
   }
-  return { text: 'Something went wrong on this page. Nothing was changed by it.', detail: String(error && error.message || error) };
+  // The fault may come after the operation reached the file (while reloading,
+  // say), so these words promise nothing about the household either.
+  return {
+    text: 'Something went wrong on this page, so a change may or may not have been saved. Reload the page to see what is stored.',
+    detail: String(error && error.message || error),
+  };
 }
 
 export function reportError(error) {
