@@ -127,21 +127,33 @@ OutgoingAnswer dispatch(Store& store, const RouteTable& routes, int port,
   if (!route) return error_page(path_known ? 405 : 404);
 
   Body body;
+  bool beyond_range = false;
   if (route->body != BodyRule::None) {
     if (!declared_json(request.content_type)) return error_page(415);
     // No deeper than a stored document may be: what a body carries into the
     // document must still be writable, and what /api/save takes must load.
-    auto parsed = parse_json(request.body, {}, MAX_DOCUMENT_DEPTH);
+    auto parsed = parse_body(request.body);
     if (!parsed) return error_page(400);
-    if (route->body == BodyRule::Lenient && !counts_as_true(*parsed)) parsed = json::object();
-    body = Body(std::move(*parsed));
+    beyond_range = parsed->beyond_range;
+    if (route->body == BodyRule::Lenient && !counts_as_true(parsed->value))
+      parsed->value = json::object();
+    body = Body(std::move(parsed->value));
   }
 
-  try {
-    return run_route(store, *route, std::move(body), budget);
-  } catch (const std::exception& e) {
+  auto failed = [&](const std::exception& e) {
     std::fprintf(stderr, "Error on %.*s %.*s: %s\n", static_cast<int>(request.method.size()),
                  request.method.data(), static_cast<int>(path.size()), path.data(), e.what());
     return error_page(500);
+  };
+  try {
+    return run_route(store, *route, std::move(body), budget);
+  } catch (const UnwritableValue& e) {
+    // An amount read from a number beyond the range of doubles is 0.0; the
+    // number itself, taken as received, has no form in the file, and nothing
+    // has been written: the request is at fault.
+    if (beyond_range) return error_page(400);
+    return failed(e);
+  } catch (const std::exception& e) {
+    return failed(e);
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "store/convert.h"
@@ -392,13 +393,19 @@ bool library_double_is_nearest(std::string_view text) {
 // correctly rounded (ties to even), below the range of doubles the zero of its
 // sign. False for a text beyond the range of doubles, and for one with neither
 // a fraction nor an exponent: a whole number that did not fit in 64 bits. Both
-// are refused rather than silently stored as another value.
-[[gnu::noinline]] bool read_double(std::string_view text, double& out) {
+// are refused rather than silently stored as another value, unless
+// beyond_as_infinity asks for the infinity of the sign in the first case.
+[[gnu::noinline]] bool read_double(std::string_view text, double& out, bool beyond_as_infinity) {
   if (std::none_of(text.begin(), text.end(), [](char c) { return c == '.' || (c | 0x20) == 'e'; }))
     return false;
   auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), out);
   if (err == std::errc::result_out_of_range) {
-    if (leading_exponent(text) > 0) return false;
+    if (leading_exponent(text) > 0) {
+      if (!beyond_as_infinity) return false;
+      out = text[0] == '-' ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
+      return true;
+    }
     out = text[0] == '-' ? -0.0 : 0.0;
     return true;
   }
@@ -497,6 +504,8 @@ class DocumentBuilder {
       : stack(std::move(sp), temp, size) {}
 
   json::value_stack stack;
+  bool beyond_as_infinity = false;
+  bool saw_infinity = false;
 
   bool on_document_begin(json::error_code&) { return true; }
   bool on_document_end(json::error_code&) { return true; }
@@ -552,7 +561,8 @@ class DocumentBuilder {
       text = number_;
     }
     double d = 0;
-    bool ok = read_double(text, d);
+    bool ok = read_double(text, d, beyond_as_infinity);
+    if (ok && !std::isfinite(d)) saw_infinity = true;
     number_.clear();
     if (!ok) {
       ec = json::error::token_overflow;
@@ -599,9 +609,10 @@ struct PieceParser::Impl {
     opts.max_depth = max_depth;
     return opts;
   }
-  Impl(json::storage_ptr storage, std::size_t max_depth, bool rewrite)
+  Impl(json::storage_ptr storage, std::size_t max_depth, bool rewrite, bool beyond_as_infinity)
       : parser(options(max_depth), json::storage_ptr(), temp, sizeof temp) {
     parser.handler().stack.reset(std::move(storage));
+    parser.handler().beyond_as_infinity = beyond_as_infinity;
     if (rewrite) rewriter.emplace();
   }
 
@@ -616,8 +627,9 @@ struct PieceParser::Impl {
 };
 
 PieceParser::PieceParser(json::storage_ptr storage, std::size_t max_depth,
-                         bool rewrite_long_exponents)
-    : impl_(std::make_unique<Impl>(std::move(storage), max_depth, rewrite_long_exponents)) {}
+                         bool rewrite_long_exponents, bool beyond_range_as_infinity)
+    : impl_(std::make_unique<Impl>(std::move(storage), max_depth, rewrite_long_exponents,
+                                   beyond_range_as_infinity)) {}
 
 PieceParser::~PieceParser() = default;
 
@@ -647,12 +659,26 @@ bool PieceParser::long_exponent() const {
   return impl_->long_exponent;
 }
 
+bool PieceParser::saw_infinity() const {
+  return impl_->parser.handler().saw_infinity;
+}
+
 std::optional<json::value> parse_json(std::string_view text, json::storage_ptr storage,
                                       std::size_t max_depth) {
   for (bool rewrite : {false, true}) {
     PieceParser parser(storage, max_depth, rewrite);
     if (parser.write(text))
       if (auto v = parser.finish()) return v;
+    if (!parser.long_exponent()) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ParsedBody> parse_body(std::string_view text) {
+  for (bool rewrite : {false, true}) {
+    PieceParser parser({}, MAX_DOCUMENT_DEPTH, rewrite, true);
+    if (parser.write(text))
+      if (auto v = parser.finish()) return ParsedBody{std::move(*v), parser.saw_infinity()};
     if (!parser.long_exponent()) break;
   }
   return std::nullopt;

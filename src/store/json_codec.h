@@ -49,8 +49,10 @@ class PieceParser {
   // sign, which gives the same double (zero or beyond range) for any text
   // shorter than a gigabyte; it costs a pass over every byte, so it is for a
   // second reading of a text that long_exponent() said needs it.
+  // With beyond_range_as_infinity, a number beyond the range of doubles reads
+  // as the infinity of its sign instead of failing the text.
   explicit PieceParser(json::storage_ptr storage = {}, std::size_t max_depth = MAX_JSON_DEPTH,
-                       bool rewrite_long_exponents = false);
+                       bool rewrite_long_exponents = false, bool beyond_range_as_infinity = false);
   ~PieceParser();
   PieceParser(const PieceParser&) = delete;
   PieceParser& operator=(const PieceParser&) = delete;
@@ -61,11 +63,25 @@ class PieceParser {
   // Whether the text was refused at an exponent too long for the first
   // reading: it may still be valid, read with rewrite_long_exponents.
   bool long_exponent() const;
+  // Whether a number beyond the range of doubles was read as an infinity.
+  bool saw_infinity() const;
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// A request body: parsed as parse_json does, no deeper than a stored document
+// may be, except that a number beyond the range of doubles reads as the
+// infinity of its sign. An amount read from it is 0.0 like any number that is
+// not finite; one taken as received cannot be written (UnwritableValue), and
+// beyond_range lets the caller tell that the request, not the operation, was at
+// fault.
+struct ParsedBody {
+  json::value value;
+  bool beyond_range = false;
+};
+std::optional<ParsedBody> parse_body(std::string_view text);
 
 // The data file form: 2-space indent, ": " after keys, no line break at the end.
 // size_hint, when known, spares the output the copies of growing.

@@ -79,7 +79,8 @@ TEST(Reliability, HostileBodiesNeverStopTheService) {
   const std::pair<std::string, int> bodies[] = {
       {std::string(100000, '[') + std::string(100000, ']'), 400},
       {std::string(100000, '{'), 400},
-      {R"({"name": "x", "target": 1e999})", 400},
+      {R"({"name": "x", "target": 1e999})", 200},
+      {R"({"name": 1e999})", 400},
       {R"({"name": "x", "target": 1e-999})", 200},
       {R"({"name": "\ud800"})", 400},
       {R"({"name": "nul \u0000 inside"})", 200},
@@ -93,10 +94,12 @@ TEST(Reliability, HostileBodiesNeverStopTheService) {
   }
   json::value doc = s.doc();
   const auto& goals = doc.at("goals").as_array();
-  ASSERT_EQ(goals.size(), 3u);
+  ASSERT_EQ(goals.size(), 4u);
+  // Beyond the range of doubles and below it, an amount reads as 0.0.
   EXPECT_EQ(goals[0].at("target"), json::value(0.0));
-  EXPECT_EQ(goals[1].at("name").as_string(), std::string_view("nul \0 inside", 12));
-  EXPECT_EQ(goals[2].at("name").as_string().size(), std::size_t{5} << 20);
+  EXPECT_EQ(goals[1].at("target"), json::value(0.0));
+  EXPECT_EQ(goals[2].at("name").as_string(), std::string_view("nul \0 inside", 12));
+  EXPECT_EQ(goals[3].at("name").as_string().size(), std::size_t{5} << 20);
 }
 
 }  // namespace

@@ -494,17 +494,20 @@ TEST(DataFile, NoSaveWritesAFileLargerThanTheBound) {
   EXPECT_EQ(Store(tmp.path()).max_file_size(), std::size_t{512} << 20);
 }
 
-// A number beyond the range of doubles has no value to store; one that is
-// merely written with a long exponent has.
+// A number beyond the range of doubles has no value to store: taken as
+// received it is refused, read as an amount it is 0.0 like any number that is
+// not finite. One merely written with a long exponent has a value.
 TEST(DataFile, NumbersAreNeverStoredAsAnotherValue) {
   TestService s;
   s.write_raw(GOOD);
   for (std::string beyond : {"1e400", "-1e400", "1.7976931348623159e308", "2e99999999999"}) {
     EXPECT_EQ(s.post("/api/save", R"({"n": )" + beyond + "}").status, 400) << beyond;
-    EXPECT_EQ(s.post("/api/goal/add", R"({"name": "G", "target": )" + beyond + "}").status, 400)
-        << beyond;
+    EXPECT_EQ(s.post("/api/goal/add", R"({"name": )" + beyond + "}").status, 400) << beyond;
     EXPECT_EQ(*s.raw(), GOOD) << beyond;
   }
+  ASSERT_EQ(s.post("/api/goal/add", R"({"name": "G", "target": -2e99999999999})").status, 200);
+  EXPECT_EQ(s.doc().at("goals").as_array().back().at("target"), J("0.0"));
+  s.write_raw(GOOD);
   ASSERT_EQ(s.post("/api/save", R"({"n": [0e99999999999999999999, 1e-2147483648, 5e-324, 1e-400]})")
                 .status,
             200);

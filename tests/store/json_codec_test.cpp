@@ -318,7 +318,21 @@ TEST(Parse, NumbersReadCorrectlyRoundedWhateverTheirExponentsLength) {
            "0.00000000000000000000001e+99999999999999999999999", "1" + zeros + "e-100"}) {
     EXPECT_FALSE(parse_json(beyond)) << beyond;
     EXPECT_FALSE(parse_json(R"({"a": [)" + beyond + "]}")) << beyond;
+    // A body reads it as the infinity of its sign and says so.
+    auto body = parse_body(R"({"a": [)" + beyond + "]}");
+    ASSERT_TRUE(body) << beyond;
+    EXPECT_TRUE(body->beyond_range) << beyond;
+    double d = body->value.at("a").at(0).as_double();
+    EXPECT_TRUE(std::isinf(d)) << beyond;
+    EXPECT_EQ(d < 0, beyond[0] == '-') << beyond;
   }
+  // Within the range a body is read as any text is, and says nothing.
+  auto body = parse_body(R"({"a": [1e-400, 0e99999999999999999999, 1.5, 7]})");
+  ASSERT_TRUE(body);
+  EXPECT_FALSE(body->beyond_range);
+  EXPECT_EQ(body->value, J("{\"a\": [0.0, 0.0, 1.5, 7]}"));
+  // A whole number beyond 64 bits stays refused: no double near it is exact.
+  EXPECT_FALSE(parse_body("[1" + zeros + "]"));
 }
 
 TEST(Parse, RefusesWhatIsNotOneValidUtf8JsonValue) {
