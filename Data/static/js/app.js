@@ -2,7 +2,7 @@
 // header with the period strip and the screens.
 import { html, useState, useEffect, useMemo } from './lib.js';
 import { getState, subscribe, load } from './core/store.js';
-import { makeView } from './core/view.js';
+import { makeView } from './model/view.js';
 import { setTitle, titleFor } from './core/bridge.js';
 import { SCREENS, screenById } from './screens.js';
 import { SetupWizard } from './setup/wizard.js';

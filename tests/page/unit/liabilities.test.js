@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  utilisation, loanToValue, balanceAfter, paymentRows, rateRows, upcomingRows, dueDay, dueDayText, ordinal, termText,
-  rateText, mortgageForm, mortgageSaveBody, mortgageUpdateBody, remortgageBody, entriesOf,
+  utilisation, loanToValue, balanceAfter, paymentRows, rateRows, termText, rateText, mortgageForm, mortgageSaveBody,
+  mortgageUpdateBody, remortgageBody,
 } from '../../../Data/static/js/liabilities/figures.js';
+import { entriesOf } from '../../../Data/static/js/model/values.js';
 
 test('card utilisation is the balance over the limit, banded as it rises', () => {
   const cases = [
@@ -65,43 +66,6 @@ test('the rate history shows the latest change first with the terms that ended',
   assert.deepEqual(rateRows(m).map((r) => [r.date, r.rate, r.payment, r.term, r.note]),
     [['5 Jun 2025', 4.5, 900, 240, 'fixed'], ['1 Jan 2023', 0, 0, 0, '']]);
   assert.deepEqual(rateRows({}), []);
-});
-
-test('next due dates are listed soonest first, ties in stored order', () => {
-  const answer = [
-    { name: 'Water', amount: 30, category: 'Bills', due_day: 20, next_date: '2025-03-20', days_until: 5 },
-    { name: 'Phone', amount: 20, due_day: 16, next_date: '2025-03-16', days_until: 1 },
-    { name: 'Gym', amount: 25.5, due_day: 20, next_date: '2025-03-20', days_until: 5 },
-    { name: 'Rent', amount: 900, due_day: 15, next_date: '2025-04-15', days_until: 31 },
-  ];
-  assert.deepEqual(upcomingRows(answer).map((r) => [r.name, r.date, r.when, r.amount]), [
-    ['Phone', '16 Mar 2025', 'tomorrow', 20],
-    ['Water', '20 Mar 2025', 'in 5 days', 30],
-    ['Gym', '20 Mar 2025', 'in 5 days', 25.5],
-    ['Rent', '15 Apr 2025', 'in 31 days', 900],
-  ]);
-  assert.deepEqual(upcomingRows([]), []);
-  assert.deepEqual(upcomingRows(null), []);
-});
-
-test('a due day reads as the listing reads it', () => {
-  const cases = [
-    [{}, 1, 'the 1st of each month'],
-    [{ due_day: 15 }, 15, 'the 15th of each month'],
-    [{ due_day: 15.9 }, 15, 'the 15th of each month'],
-    [{ due_day: '22' }, 22, 'the 22nd of each month'],
-    [{ due_day: 31 }, 31, 'the 31st, or the month\u2019s last day'],
-    [{ due_day: 40 }, 40, 'the last day of each month'],
-    [{ due_day: 0 }, null, 'no day of the month'],
-    [{ due_day: -3 }, null, 'no day of the month'],
-    [{ due_day: '1.5' }, null, 'no day of the month'],
-  ];
-  for (const [bill, day, text] of cases) {
-    assert.equal(dueDay(bill), day, JSON.stringify(bill));
-    assert.equal(dueDayText(bill), text, JSON.stringify(bill));
-  }
-  assert.deepEqual([1, 2, 3, 4, 11, 12, 13, 21, 22, 23, 31].map(ordinal),
-    ['1st', '2nd', '3rd', '4th', '11th', '12th', '13th', '21st', '22nd', '23rd', '31st']);
 });
 
 test('terms and rates read as a person writes them', () => {

@@ -3,10 +3,10 @@
 // active member, a member's colour), given as edits of the document's text.
 // Also what deleting a member takes away.
 import { fval } from '../core/numbers.js';
-import { accentOf } from '../core/view.js';
-import { periodsOf, currentName, isLocked, activePosition, countsAsTrue } from '../periods/periods.js';
+import { accentOf } from '../model/view.js';
+import { periodsOf, currentName, isLocked, activePosition, countsAsTrue } from '../model/periods.js';
+import { isObject } from '../model/values.js';
 
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const list = (v) => (Array.isArray(v) ? v : []);
 const count = (v) => (Array.isArray(v) ? v.length : 0);
 

@@ -1,6 +1,6 @@
 // The Joint account screen.
 import { html, useMemo } from '../lib.js';
-import { jointLedger } from './ledger.js';
+import { jointLedger } from '../model/ledger.js';
 import { Allocations } from './allocations.js';
 import { JointTransactions } from './transactions.js';
 import { MoveToPersonal, TopUp, TransferList } from './transfers.js';

@@ -3,7 +3,7 @@
 // worked out as the service will store it.
 import { amountValue, round2 } from '../core/numbers.js';
 import { money } from '../core/format.js';
-import { sharePct } from './ledger.js';
+import { sharePct } from '../model/ledger.js';
 
 // amounts: [[category, amount], ...] in the order the form lists them.
 export function topupPreview(period, me, partner, amounts) {

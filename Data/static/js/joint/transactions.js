@@ -3,7 +3,7 @@ import { html, useMemo, useRef } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { dayForm, parseDate, slashForm, friendlyDate, money, newestFirst } from '../core/format.js';
-import { entryDate } from '../periods/periods.js';
+import { entryDate } from '../model/periods.js';
 import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 

@@ -6,7 +6,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, percent, newestFirst } from '../core/format.js';
 import { amountValue, round2 } from '../core/numbers.js';
-import { countsAsTrue } from '../periods/periods.js';
+import { countsAsTrue } from '../model/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { topupPreview, topupAllocations, transferTypeText } from './topup.js';
 

@@ -6,7 +6,8 @@ import { act } from '../core/store.js';
 import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, useForm } from '../ui/controls.js';
 import { LiabilityTable } from './liability_table.js';
-import { entriesOf, utilisation, rateText, textOf, isPaidOff } from './figures.js';
+import { entriesOf, textOf } from '../model/values.js';
+import { utilisation, rateText, isPaidOff } from './figures.js';
 
 const DEBT_TYPES = ['Personal Loan', 'Car Finance', 'Student Loan', 'Overdraft', 'Other'];
 const CARD_TYPES = ['Credit Card', 'Store Card', 'Charge Card'];

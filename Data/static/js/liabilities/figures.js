@@ -1,20 +1,9 @@
 // What the Debts and bills screen reads from the document: card utilisation,
-// loan-to-value, payment and rate histories, the bill listing in date order,
-// and the bodies its mortgage forms send.
+// loan-to-value, payment and rate histories, and the bodies its mortgage forms
+// send.
 import { fval, round2, wholeOr, amountValue } from '../core/numbers.js';
 import { friendlyDate, plainAmount, newestFirst } from '../core/format.js';
-
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
-export const textOf = (v) => (v === null || v === undefined ? '' : String(v));
-
-// The records of a list in the document, each with its position (by which the
-// interface addresses it); entries that are not records are skipped.
-export function entriesOf(list) {
-  if (!Array.isArray(list)) return [];
-  const out = [];
-  list.forEach((record, index) => { if (isObject(record)) out.push({ record, index }); });
-  return out;
-}
+import { isObject, textOf, entriesOf } from '../model/values.js';
 
 // A share of something as a percentage without needless decimals: 0.05 -> "5%".
 export function shareText(fraction) {
@@ -182,51 +171,4 @@ export function remortgageBody(form) {
   if (form.monthly_payment.trim() !== '') body.monthly_payment = amountValue(form.monthly_payment);
   if (form.remaining_term.trim() !== '') body.remaining_term = wholeTerm(form.remaining_term);
   return body;
-}
-
-// "1st", "2nd", "23rd", "11th".
-export function ordinal(n) {
-  const tens = Math.abs(n) % 100;
-  const suffix = tens >= 11 && tens <= 13 ? 'th' : ['th', 'st', 'nd', 'rd'][Math.abs(n) % 10] || 'th';
-  return `${n}${suffix}`;
-}
-
-// A bill's due day as the listing reads it (the 1st when it has none), or null
-// when it names no day of the month.
-export function dueDay(bill) {
-  if (!isObject(bill) || !('due_day' in bill)) return 1;
-  const d = wholeOr(bill.due_day, null);
-  return d !== null && d >= 1 ? d : null;
-}
-
-export function dueDayText(bill) {
-  const d = dueDay(bill);
-  if (d === null) return 'no day of the month';
-  if (d > 31) return 'the last day of each month';
-  return d > 28 ? `the ${ordinal(d)}, or the month\u2019s last day` : `the ${ordinal(d)} of each month`;
-}
-
-function whenText(days) {
-  if (days === 0) return 'today';
-  if (days === 1) return 'tomorrow';
-  return `in ${days} days`;
-}
-
-// The listing of next due dates, soonest first; bills due the same day keep
-// their stored order.
-export function upcomingRows(entries) {
-  const rows = (Array.isArray(entries) ? entries : []).filter(isObject).map((b, order) => {
-    const days = wholeOr(b.days_until, null);
-    return {
-      key: order,
-      name: textOf(b.name),
-      category: textOf(b.category),
-      amount: fval(b.amount),
-      nextDate: textOf(b.next_date),
-      date: friendlyDate(b.next_date),
-      days,
-      when: days === null ? '' : whenText(days),
-    };
-  });
-  return rows.sort((a, b) => (a.days ?? Infinity) - (b.days ?? Infinity));
 }

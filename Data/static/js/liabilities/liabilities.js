@@ -5,7 +5,8 @@ import { round2, sumOf, fval } from '../core/numbers.js';
 import { Card, Money } from '../ui/controls.js';
 import { Debts, Cards } from './debts.js';
 import { Mortgage } from './mortgage.js';
-import { UpcomingBills, BillReminders } from './bills.js';
+import { BillReminders } from './bills.js';
+import { UpcomingBills } from '../ui/upcoming_bills.js';
 import { hasMortgage, debtCount } from './figures.js';
 
 function Totals({ view }) {

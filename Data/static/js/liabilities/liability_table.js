@@ -6,7 +6,8 @@ import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
 import { Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, FormDialog, useForm } from '../ui/controls.js';
-import { balanceAfter, paymentRows, textOf } from './figures.js';
+import { textOf } from '../model/values.js';
+import { balanceAfter, paymentRows } from './figures.js';
 
 const nameOf = (record) => textOf(record.name) || '(no name)';
 

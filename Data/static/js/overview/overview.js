@@ -5,11 +5,11 @@ import { money, percent, friendlyDate } from '../core/format.js';
 import { fval } from '../core/numbers.js';
 import { Card, Money, Empty } from '../ui/controls.js';
 import { Meter, InOutBars } from '../ui/charts.js';
-import { SpendingChart } from '../trends/charts.js';
-import { UpcomingBills } from '../liabilities/bills.js';
-import { periodTotals, budgetCategorySpending, spendingByCategory } from '../personal/budget.js';
-import { jointLedger } from '../joint/ledger.js';
-import { PeriodNotes } from '../periods/notes.js';
+import { SpendingChart } from './spending_chart.js';
+import { UpcomingBills } from '../ui/upcoming_bills.js';
+import { periodTotals, budgetCategorySpending, spendingByCategory } from '../model/budget.js';
+import { jointLedger } from '../model/ledger.js';
+import { PeriodNotes } from './notes.js';
 import { NoPeriod, NoSlot } from '../ui/states.js';
 
 const STATE_WORDS = { ok: 'on track', warn: 'close to its limit', over: 'over budget' };

@@ -6,7 +6,7 @@ import { act, getState } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
-import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem } from './periods.js';
+import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem } from '../model/periods.js';
 
 function plural(n, one, many = `${one}s`) {
   return `${n} ${n === 1 ? one : many}`;

@@ -7,7 +7,7 @@ import { money } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
-import { budgetCategorySpending } from './budget.js';
+import { budgetCategorySpending } from '../model/budget.js';
 
 export function BudgetCategories({ view, busy }) {
   const [f, field, reset] = useForm({ name: '', allocated: '', warn_pct: '80' });

@@ -5,7 +5,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { dayForm, friendlyDate, money, newestFirst } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
-import { countsAsTrue, entryDate } from '../periods/periods.js';
+import { countsAsTrue, entryDate } from '../model/periods.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 
 const NO_CARD = '';

@@ -4,10 +4,10 @@
 // progress. Everything here is read from the document; nothing is stored.
 import { fval, round2 } from '../core/numbers.js';
 import { parseDate, compareDates } from '../core/format.js';
-import { countsAsTrue } from '../periods/periods.js';
+import { countsAsTrue } from '../model/periods.js';
+import { isObject } from '../model/values.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const text = (v) => (typeof v === 'string' ? v : v === null || v === undefined ? '' : String(v));
 
 // The reasons Velmora writes on the expenses that money from the wage makes.

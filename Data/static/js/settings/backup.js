@@ -1,9 +1,9 @@
 // Backups of the whole household: the file name a backup is saved under, the
 // check that a chosen file is a household Velmora can load, and what such a
 // household holds, for the question before a restore.
-import { currentName, periodList } from '../periods/periods.js';
+import { currentName, periodList } from '../model/periods.js';
+import { isObject } from '../model/values.js';
 
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 const pad = (n) => String(n).padStart(2, '0');
 
 // velmora-backup-YYYYMMDD.json, with the local date.

@@ -4,10 +4,9 @@
 // a period without the member's part leaves a gap (null), never a made-up 0.
 import { fval, round2 } from '../core/numbers.js';
 import { friendlyDate } from '../core/format.js';
-import { periodList, activeSlot, periodsOf } from '../periods/periods.js';
-import { periodTotals } from '../personal/budget.js';
-
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+import { periodList, activeSlot, periodsOf } from '../model/periods.js';
+import { periodTotals } from '../model/budget.js';
+import { isObject } from '../model/values.js';
 
 // A period's label on an axis: its first day, or its name when it has no dates.
 function labelOf(entry) {

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { periodTotals, budgetCategorySpending, spendingByCategory, spendState } from '../../../Data/static/js/personal/budget.js';
+import { periodTotals, budgetCategorySpending, spendingByCategory, spendState } from '../../../../Data/static/js/model/budget.js';
 
 const expense = (amount, extra = {}) => ({ category: 'MISC', amount, budget_category: '', ...extra });
 

@@ -1,9 +1,9 @@
 // What every screen needs from the document, read once per document.
-import { currencySymbol } from './format.js';
-import { currentName, currentPeriod, activeProfile, activeSlot, isLocked, activePosition } from '../periods/periods.js';
+import { currencySymbol } from '../core/format.js';
+import { currentName, currentPeriod, activeProfile, activeSlot, isLocked, activePosition } from './periods.js';
+import { isObject } from './values.js';
 
 const texts = (v) => (Array.isArray(v) ? v.filter((x) => typeof x === 'string') : []);
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 const DEFAULT_ACCENT = '#00c48c';
 

@@ -2,9 +2,9 @@
 // against each budget category. Sums of what the document holds; nothing here
 // is stored.
 import { fval, round2, sumOf, wholeOr } from '../core/numbers.js';
+import { isObject } from './values.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
 
 // Money in (wage and incomes) against money out (core and additional expenses).
 export function periodTotals(slot) {

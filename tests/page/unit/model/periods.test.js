@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { currentName, activeSlot, periodList, newPeriodDefaults, deletionSummary, isLocked, entryDate }
-  from '../../../Data/static/js/periods/periods.js';
+  from '../../../../Data/static/js/model/periods.js';
 
 const period = (start, end, extra = {}) => ({ period_start: start, period_end: end, locked: false, profiles: {}, ...extra });
 
@@ -67,7 +67,7 @@ test('a new entry is dated today while the period runs, else at its nearest end'
 });
 
 test('a new period needs two dates, the last not before the first', async () => {
-  const { newPeriodProblem } = await import('../../../Data/static/js/periods/periods.js');
+  const { newPeriodProblem } = await import('../../../../Data/static/js/model/periods.js');
   for (const [start, end, want] of [
     ['2025-03-01', '2025-03-31', ''],
     ['2025-03-01', '2025-03-01', ''], // one day is a period

@@ -3,8 +3,7 @@
 // delete takes away.
 import { fval, wholeOr } from '../core/numbers.js';
 import { parseDate, addDays, addMonth, compareDates, longDate, today as todayOf } from '../core/format.js';
-
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+import { isObject } from './values.js';
 
 // Whether a stored flag counts as true (false, null, 0, "", [] and {} do not).
 export function countsAsTrue(v) {

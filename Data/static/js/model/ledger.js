@@ -1,8 +1,7 @@
 // The joint account of a period in figures: for each joint category what is
 // allocated, what was spent from it, and the user's share.
 import { fval, round2 } from '../core/numbers.js';
-
-const isObject = (v) => v !== null && typeof v === 'object' && !Array.isArray(v);
+import { isObject } from './values.js';
 
 // The joint categories a period knows: its allocation keys in stored order,
 // then any category a transaction names. The household's list only seeds a
