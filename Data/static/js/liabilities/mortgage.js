@@ -6,9 +6,10 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money } from '../core/format.js';
 import { Card, Money, TextField, AmountField, SelectField, FormDialog, Empty, useForm } from '../ui/controls.js';
+import { textOf } from '../model/values.js';
 import {
   hasMortgage, loanToValue, rateRows, rateText, termText, termMonths, termYears, mortgageForm, mortgageSaveBody,
-  mortgageUpdateBody, remortgageBody, textOf,
+  mortgageUpdateBody, remortgageBody,
 } from './figures.js';
 
 // The member's core expenses to link, with the stored link kept even when no
