@@ -1,10 +1,10 @@
 #include "joint/ledger.h"
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/records.h"
 
 Answer api_add_joint(Operation& op) {
   CurrentPeriod current = find_current_period(op.doc(), LockRule::Honour);

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "joint/topup_pairing.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/personal_records.h"
-#include "store/records.h"
-#include "store/topup_records.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/personal_records.h"
+#include "model/records.h"
+#include "model/topup_records.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/records.h"
-#include "store/topup_records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/records.h"
+#include "model/topup_records.h"
 
 namespace {
 

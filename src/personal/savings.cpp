@@ -1,9 +1,9 @@
 #include "personal/savings.h"
 
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/personal_records.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/personal_records.h"
+#include "model/records.h"
 
 namespace {
 

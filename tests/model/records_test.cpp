@@ -1,12 +1,12 @@
 // The shared record helpers that every handler reads its records through.
-#include "store/records.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "store/calendar.h"
-#include "store/convert.h"
+#include "model/calendar.h"
+#include "model/convert.h"
 #include "support/test_service.h"
 
 namespace {

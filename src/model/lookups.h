@@ -1,4 +1,5 @@
-// The default document and the lookups through which operations find their targets.
+// The lookups through which operations find their targets: the current
+// period, the active profile and its slot.
 #pragma once
 
 #include <boost/json.hpp>
@@ -7,18 +8,6 @@
 #include <string>
 
 namespace json = boost::json;
-
-// The default Currency: GBP, "£", British Pound.
-json::object default_currency();
-
-// The default DataDocument, top-level keys in their stored order. Never changed.
-extern const json::object DEFAULT_DATA;
-
-// A fresh copy of DEFAULT_DATA.
-json::object default_data();
-
-// Appends a fresh default for every top-level key the document lacks, in DEFAULT_DATA's order.
-void add_missing_defaults(json::object& doc);
 
 // A record found in the working document, or a detached empty record that is
 // not part of it: changes to a detached record are never stored.

@@ -1,14 +1,9 @@
-#include "store/records.h"
+#include "model/records.h"
 
 #include <stdexcept>
 
-#include "store/convert.h"
+#include "model/convert.h"
 #include "store/json_codec.h"
-
-json::value field(const json::object& record, std::string_view key, json::value fallback) {
-  auto it = record.find(key);
-  return it == record.end() ? fallback : it->value();
-}
 
 json::array& required_list(json::object& record, std::string_view key) {
   return record.at(key).as_array();

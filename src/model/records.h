@@ -11,13 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "store/lookups.h"
+#include "model/lookups.h"
+#include "store/values.h"
 
 namespace json = boost::json;
-
-// The record's value under key, or fallback only when the key is absent
-// (a present null or empty value is used as it is).
-json::value field(const json::object& record, std::string_view key, json::value fallback);
 
 // A record's list in the three forms operations use:
 // the list that must be there (absent or not a list fails the request),
