@@ -13,6 +13,11 @@ json::object* current_period(json::object& doc) {
   return &it->value().as_object();
 }
 
+bool is_locked(const json::object& period) {
+  auto locked = period.find("locked");
+  return locked != period.end() && counts_as_true(locked->value());
+}
+
 std::int64_t active_position(const json::object& doc) {
   auto it = doc.find("active_profile");
   return it == doc.end() ? 0 : to_whole(it->value());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace json = boost::json;
 
@@ -31,8 +32,15 @@ class Record {
 };
 
 // The Period named by the document's current_period, or nullptr when that name
-// does not count as true or is not a key of periods.
+// does not count as true or is not a key of periods. An operation on the
+// current period refuses with NO_PERIOD without one, and one that honours the
+// lock refuses with LOCKED when the period is_locked.
 json::object* current_period(json::object& doc);
+inline constexpr std::string_view NO_PERIOD = "No period";
+inline constexpr std::string_view LOCKED = "Locked";
+
+// Whether the period's locked flag counts as true.
+bool is_locked(const json::object& period);
 
 // The whole-number conversion of active_profile (0 when absent); throws when it fails.
 std::int64_t active_position(const json::object& doc);

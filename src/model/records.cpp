@@ -59,16 +59,6 @@ std::string key_text(const json::value& v) {
   return text;
 }
 
-CurrentPeriod find_current_period(json::object& doc, LockRule lock) {
-  json::object* period = current_period(doc);
-  if (!period) return {nullptr, "No period"};
-  if (lock == LockRule::Honour) {
-    auto locked = period->find("locked");
-    if (locked != period->end() && counts_as_true(locked->value())) return {nullptr, "Locked"};
-  }
-  return {period, {}};
-}
-
 Record active_slot(json::object& doc, json::object& period) {
   return get_slot(period, active_position(doc));
 }

@@ -56,17 +56,6 @@ void erase_positions(json::array& list, const std::vector<std::size_t>& position
 // object cannot be a key and fails the request.
 std::string key_text(const json::value& v);
 
-// The current period as operations look it up, with the refusal text when
-// there is none ("No period") or, when the lock is honoured, it is locked
-// ("Locked").
-enum class LockRule { Ignore, Honour };
-struct CurrentPeriod {
-  json::object* period = nullptr;
-  std::string_view refusal;
-  explicit operator bool() const { return period != nullptr; }
-};
-CurrentPeriod find_current_period(json::object& doc, LockRule lock);
-
 // The active profile's slot in period (a detached record when it has none).
 Record active_slot(json::object& doc, json::object& period);
 

@@ -52,4 +52,20 @@ TEST(Lookups, SlotIsFoundUnderTheDecimalTextOfThePosition) {
   EXPECT_TRUE(no_slots.empty());
 }
 
+TEST(Lookups, APeriodIsLockedWhenItsFlagCountsAsTrue) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({})", false},
+      {R"({"locked": false})", false},
+      {R"({"locked": 0})", false},
+      {R"({"locked": ""})", false},
+      {R"({"locked": null})", false},
+      {R"({"locked": true})", true},
+      {R"({"locked": "yes"})", true},
+      {R"({"locked": 1})", true},
+      {R"({"locked": [0]})", true},
+  };
+  for (const auto& [period, locked] : cases)
+    EXPECT_EQ(is_locked(J(period).as_object()), locked) << period;
+}
+
 }  // namespace

@@ -84,22 +84,6 @@ TEST(Records, KeyTextOfEachKindOfValue) {
   EXPECT_ANY_THROW(key_text(J("{}")));
 }
 
-TEST(Records, TheCurrentPeriodWithItsRefusals) {
-  json::object none = J(R"({"current_period": null, "periods": {}})").as_object();
-  EXPECT_EQ(find_current_period(none, LockRule::Ignore).refusal, "No period");
-
-  json::object doc =
-      J(R"({"current_period": "P", "periods": {"P": {"locked": "yes"}}})").as_object();
-  CurrentPeriod ignoring = find_current_period(doc, LockRule::Ignore);
-  EXPECT_TRUE(ignoring);
-  CurrentPeriod honouring = find_current_period(doc, LockRule::Honour);
-  EXPECT_FALSE(honouring);
-  EXPECT_EQ(honouring.refusal, "Locked");
-
-  doc["periods"].as_object()["P"].as_object()["locked"] = 0;
-  EXPECT_TRUE(find_current_period(doc, LockRule::Honour));
-}
-
 TEST(Records, CardsAreMatchedExactlyAndTheFirstOfANameIsRaised) {
   json::object profile =
       J(R"({"cards": [{"name": "visa", "balance": 1}, {"name": "Visa", "balance": 1.1},
