@@ -7,10 +7,10 @@
 #include <string>
 #include <thread>
 
-#include "store/constants.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "app/window_api.h"
+#include "store/constants.h"
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "store/calendar.h"
-#include "store/convert.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/lookups.h"
+#include "model/records.h"
 #include "store/json_codec.h"
-#include "store/lookups.h"
-#include "store/records.h"
 
 namespace {
 

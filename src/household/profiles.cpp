@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "store/convert.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/lookups.h"
+#include "model/records.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "store/convert.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/lookups.h"
+#include "model/records.h"
+#include "store/default_document.h"
 
 namespace {
 

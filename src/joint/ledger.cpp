@@ -1,16 +1,17 @@
 #include "joint/ledger.h"
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/records.h"
 
 Answer api_add_joint(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Honour);
-  if (!current) return refuse(current.refusal, 400);
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
+  if (is_locked(*current)) return refuse(LOCKED, 400);
   const Body& body = op.body();
-  required_list(*current.period, "joint_transactions")
+  required_list(*current, "joint_transactions")
       .push_back(joint_transaction_record(body.get("date", json::string(today_slash_form())),
                                           body.get("category", ""), body.get("reason", ""),
                                           fval(body.get("amount", 0)), body.get("notes", "")));
@@ -18,17 +19,17 @@ Answer api_add_joint(Operation& op) {
 }
 
 Answer api_del_joint(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  return erase_entry(*current.period, "joint_transactions", op.body().get("index", 0))
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
+  return erase_entry(*current, "joint_transactions", op.body().get("index", 0))
              ? ok()
              : ok_unchanged();
 }
 
 Answer api_set_alloc(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  json::object& period = *current.period;
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
+  json::object& period = *current;
   const Body& body = op.body();
   std::string category = key_text(body.get("category", ""));
   period.at("joint_allocated").as_object()[category] = fval(body.get("allocated", 0));

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "store/convert.h"
-#include "store/records.h"
-#include "store/topup_records.h"
+#include "model/convert.h"
+#include "model/records.h"
+#include "model/topup_records.h"
 
 // Pairing a top-up transfer with its contributions. Neither refers to the
 // other, but a top-up books its entries on its own day (dd/mm/yyyy on the

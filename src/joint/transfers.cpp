@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "joint/topup_pairing.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/personal_records.h"
-#include "store/records.h"
-#include "store/topup_records.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/personal_records.h"
+#include "model/records.h"
+#include "model/topup_records.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ json::object contribution(std::string_view category, double portion, double amou
 
 Answer api_j2p(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Honour);
-  if (!current) return refuse("No period or locked", 400);
-  json::object& period = *current.period;
+  json::object* current = current_period(doc);
+  if (!current || is_locked(*current)) return refuse("No period or locked", 400);
+  json::object& period = *current;
   Record slot = active_slot(doc, period);
   Record profile = get_active_profile(doc);
   const Body& body = op.body();
@@ -112,9 +112,9 @@ Answer api_j2p(Operation& op) {
 
 Answer api_topup(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  json::object& period = *current.period;
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  json::object& period = *current;
   Record slot = active_slot(doc, period);
   const Body& body = op.body();
   double me = fval(body.get("me_amount", 0));
@@ -164,9 +164,9 @@ Answer api_topup(Operation& op) {
 
 Answer api_del_transfer(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  json::object& period = *current.period;
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  json::object& period = *current;
   auto index = entry_position(op.body().get("index", 0), list_or_empty(period, "transfers").size());
   if (!index) return ok_unchanged();
   json::array& transfers = required_list(period, "transfers");

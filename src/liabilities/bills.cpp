@@ -6,10 +6,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/liabilities_records.h"
-#include "store/records.h"
+#include "liabilities/liabilities_records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/records.h"
 
 namespace {
 

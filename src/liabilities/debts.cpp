@@ -1,9 +1,9 @@
 #include "liabilities/debts.h"
 
-#include "store/convert.h"
-#include "store/liabilities_records.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "liabilities/liabilities_records.h"
+#include "model/convert.h"
+#include "model/lookups.h"
+#include "model/records.h"
 
 Answer api_add_debt(Operation& op) {
   const Body& body = op.body();

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <utility>
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/liabilities_records.h"
-#include "store/records.h"
+#include "liabilities/liabilities_records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/records.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/lookups.h"
-#include "store/records.h"
-#include "store/topup_records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/lookups.h"
+#include "model/records.h"
+#include "model/topup_records.h"
 
 namespace {
 
@@ -38,9 +38,10 @@ void remove_matching_topups(json::object& period, const json::value& category, d
 
 Answer api_add_expense(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Honour);
-  if (!current) return refuse(current.refusal, 400);
-  Record slot = active_slot(doc, *current.period);
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  if (is_locked(*current)) return refuse(LOCKED, 400);
+  Record slot = active_slot(doc, *current);
   const Body& body = op.body();
   double amount = fval(body.get("amount", 0));
   json::value card = body.get("paid_with_card", "");
@@ -61,9 +62,9 @@ Answer api_add_expense(Operation& op) {
 
 Answer api_del_expense(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  json::object& period = *current.period;
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  json::object& period = *current;
   Record slot = active_slot(doc, period);
   auto index =
       entry_position(op.body().get("index", 0), list_or_empty(*slot, "additional_expenses").size());
@@ -83,9 +84,9 @@ Answer api_del_expense(Operation& op) {
 
 Answer api_add_income(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  Record slot = active_slot(doc, *current.period);
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  Record slot = active_slot(doc, *current);
   const Body& body = op.body();
   list_created(*slot, "additional_incomes")
       .push_back(income_record(body.get("description", ""), fval(body.get("amount", 0)),
@@ -95,9 +96,9 @@ Answer api_add_income(Operation& op) {
 
 Answer api_del_income(Operation& op) {
   json::object& doc = op.doc();
-  CurrentPeriod current = find_current_period(doc, LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
-  Record slot = active_slot(doc, *current.period);
+  json::object* current = current_period(doc);
+  if (!current) return refuse(NO_PERIOD, 400);
+  Record slot = active_slot(doc, *current);
   return erase_entry(*slot, "additional_incomes", op.body().get("index", 0)) ? ok()
                                                                              : ok_unchanged();
 }

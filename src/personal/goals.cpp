@@ -1,7 +1,7 @@
 #include "personal/goals.h"
 
-#include "store/convert.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/records.h"
 
 namespace {
 constexpr const char* GOALS = "goals";

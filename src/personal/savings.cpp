@@ -1,9 +1,9 @@
 #include "personal/savings.h"
 
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/personal_records.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/personal_records.h"
+#include "model/records.h"
 
 namespace {
 
@@ -20,23 +20,23 @@ bool is_text(const json::value& v, std::string_view text) {
 }  // namespace
 
 Answer api_savings_update(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
   const Body& body = op.body();
   std::string pot = key_text(body.get("pot", ""));
   double amount = fval(body.get("amount", 0));
-  Record slot = active_slot(op.doc(), *current.period);
+  Record slot = active_slot(op.doc(), *current);
   map_created(*slot, SAVINGS)[pot] = amount;
   return ok();
 }
 
 Answer api_savings_contribute(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
   const Body& body = op.body();
   std::string pot = key_text(body.get("dest", ""));
   double amount = fval(body.get("amount", 0));
-  Record slot = active_slot(op.doc(), *current.period);
+  Record slot = active_slot(op.doc(), *current);
 
   json::object& savings = map_created(*slot, SAVINGS);
   savings[pot] = round2(fval(field(savings, pot, 0)) + amount);
@@ -48,14 +48,14 @@ Answer api_savings_contribute(Operation& op) {
 }
 
 Answer api_inv_contribute(Operation& op) {
-  CurrentPeriod current = find_current_period(op.doc(), LockRule::Ignore);
-  if (!current) return refuse(current.refusal, 400);
+  json::object* current = current_period(op.doc());
+  if (!current) return refuse(NO_PERIOD, 400);
   const Body& body = op.body();
   json::value fund = body.get("type", "");
   double amount = fval(body.get("amount", 0));
   json::value source = body.get("source", "wage");
   json::value source_pot = body.get("source_pot", "");
-  Record slot = active_slot(op.doc(), *current.period);
+  Record slot = active_slot(op.doc(), *current);
   TodayForms today = today_forms();
 
   if (is_text(source, "wage")) {

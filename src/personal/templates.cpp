@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "store/convert.h"
-#include "store/personal_records.h"
-#include "store/records.h"
-#include "store/upper_case.h"
+#include "model/convert.h"
+#include "model/personal_records.h"
+#include "model/records.h"
+#include "personal/upper_case.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "service/page.h"
-#include "store/convert.h"
 #include "store/files.h"
 #include "store/json_codec.h"
+#include "store/values.h"
 
 namespace {
 

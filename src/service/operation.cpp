@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "store/records.h"
+#include "store/values.h"
 
 const json::object& Body::object() const {
   if (!value_.is_object()) throw std::invalid_argument("request body is not a JSON object");

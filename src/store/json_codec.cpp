@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "store/convert.h"
+#include "store/values.h"
 
 namespace {
 

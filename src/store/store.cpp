@@ -11,10 +11,10 @@
 #include <system_error>
 
 #include "store/constants.h"
-#include "store/convert.h"
+#include "store/default_document.h"
 #include "store/files.h"
 #include "store/json_codec.h"
-#include "store/lookups.h"
+#include "store/values.h"
 
 namespace fs = std::filesystem;
 

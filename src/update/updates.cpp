@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "store/convert.h"
+#include "model/convert.h"
+#include "model/records.h"
 #include "store/json_codec.h"
-#include "store/records.h"
 #include "update/archive_install.h"
 #include "update/data_folder_stage.h"
 #include "update/data_folder_writer.h"

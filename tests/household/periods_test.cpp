@@ -5,9 +5,9 @@
 #include <functional>
 #include <regex>
 
+#include "model/calendar.h"
+#include "model/convert.h"
 #include "support/household_fixture.h"
-#include "store/calendar.h"
-#include "store/convert.h"
 
 using namespace fixture;
 

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <string>
 
-#include "store/calendar.h"
+#include "model/calendar.h"
 #include "support/household_fixture.h"
 
 namespace money {

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <functional>
 
-#include "store/calendar.h"
+#include "model/calendar.h"
 #include "support/household_fixture.h"
 
 using namespace fixture;

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "store/json_codec.h"
-#include "store/lookups.h"
 #include "support/files.h"
 #include "support/test_service.h"
 

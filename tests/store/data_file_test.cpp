@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "scratch.h"
+#include "store/default_document.h"
 #include "store/json_codec.h"
-#include "store/lookups.h"
 #include "support/files.h"
 #include "support/test_service.h"
 

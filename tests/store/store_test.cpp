@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "store/default_document.h"
 #include "store/json_codec.h"
-#include "store/lookups.h"
 #include "support/test_service.h"
 
 namespace fs = std::filesystem;
@@ -174,50 +174,4 @@ TEST(Store, MetaAnswersNameVersionCurrencyAndLists) {
 }
 
 // Lookups, on documents built in memory.
-TEST(Lookups, CurrentPeriodNeedsANameThatCountsAsTrueAndIsAKey) {
-  for (const char* cur :
-       {"null", "\"\"", "false", "0", "[]", "{}", "\"Gone\"", "\"p\"", "\" P\""}) {
-    json::object d =
-        J(std::string(R"({"periods": {"P": {"name": "P"}}, "current_period": )") + cur + "}")
-            .as_object();
-    EXPECT_EQ(current_period(d), nullptr) << cur;
-  }
-  json::object d = J(R"({"periods": {"P": {"name": "P"}}, "current_period": "P"})").as_object();
-  ASSERT_NE(current_period(d), nullptr);
-  EXPECT_EQ(current_period(d)->at("name"), "P");
-}
-
-TEST(Lookups, ActiveProfileOutOfRangeIsADetachedRecord) {
-  const std::pair<const char*, int> cases[] = {{"1", 1},    {"\"1\"", 1}, {"1.9", 1},
-                                               {"true", 1}, {"0", 0},     {"-0.5", 0},
-                                               {"2", -1},   {"-1", -1},   {"\"-1\"", -1}};
-  for (const auto& [active, pos] : cases) {
-    json::object d =
-        J(std::string(R"({"profiles": [{"name": "X"}, {"name": "Y"}], "active_profile": )") +
-          active + "}")
-            .as_object();
-    Record p = get_active_profile(d);
-    EXPECT_EQ(p.is_detached(), pos < 0) << active;
-    if (pos >= 0) {
-      EXPECT_EQ(&*p, &d["profiles"].as_array()[pos].as_object()) << active;
-    } else {
-      EXPECT_TRUE(p->empty());
-    }
-  }
-  json::object bad = J(R"({"profiles": [{}], "active_profile": "1.0"})").as_object();
-  EXPECT_ANY_THROW(get_active_profile(bad));
-}
-
-TEST(Lookups, SlotIsFoundUnderTheDecimalTextOfThePosition) {
-  json::object period =
-      J(R"({"profiles": {"0": {"wage": 1}, "-1": {"wage": 2}, "01": {"wage": 3}}})").as_object();
-  EXPECT_EQ(get_slot(period, 0)->at("wage"), 1);
-  EXPECT_EQ(get_slot(period, -1)->at("wage"), 2);
-  EXPECT_TRUE(get_slot(period, 1).is_detached());
-  json::object no_slots = J("{}").as_object();
-  Record detached = get_slot(no_slots, 0);
-  (*detached)["wage"] = 5;
-  EXPECT_TRUE(no_slots.empty());
-}
-
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "store/default_document.h"
 #include "store/json_codec.h"
-#include "store/lookups.h"
 #include "support/test_service.h"
 
 namespace fixture {

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "store/convert.h"
 #include "store/json_codec.h"
+#include "store/values.h"
 #include "support/files.h"
 #include "support/http_client.h"
 

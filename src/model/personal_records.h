@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/lookups.h"
+#include "model/lookups.h"
 
 namespace json = boost::json;
 

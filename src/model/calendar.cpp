@@ -1,4 +1,4 @@
-#include "store/calendar.h"
+#include "model/calendar.h"
 
 #include <cstdio>
 #include <mutex>

@@ -1,36 +1,6 @@
-#include "store/lookups.h"
+#include "model/lookups.h"
 
-#include "store/convert.h"
-
-json::object default_currency() {
-  return {{"code", "GBP"}, {"symbol", "\xC2\xA3"}, {"name", "British Pound"}};
-}
-
-const json::object DEFAULT_DATA = {
-    {"periods", json::object()},
-    {"current_period", nullptr},
-    {"setup_done", false},
-    {"user_name", ""},
-    {"currency", default_currency()},
-    {"bill_reminders", json::array()},
-    {"goals", json::array()},
-    {"profiles", json::array()},
-    {"active_profile", 0},
-    {"mortgage", json::object()},
-    {"config",
-     {{"joint_categories", json::array()},
-      {"personal_categories", json::array()},
-      {"savings_types", json::array()}}},
-};
-
-json::object default_data() {
-  return DEFAULT_DATA;
-}
-
-void add_missing_defaults(json::object& doc) {
-  for (const auto& kv : DEFAULT_DATA)
-    if (!doc.contains(kv.key())) doc.emplace(kv.key(), kv.value());
-}
+#include "model/convert.h"
 
 json::object* current_period(json::object& doc) {
   auto name = doc.find("current_period");
@@ -41,6 +11,11 @@ json::object* current_period(json::object& doc) {
   auto it = periods->value().as_object().find(name->value().get_string());
   if (it == periods->value().as_object().end()) return nullptr;
   return &it->value().as_object();
+}
+
+bool is_locked(const json::object& period) {
+  auto locked = period.find("locked");
+  return locked != period.end() && counts_as_true(locked->value());
 }
 
 std::int64_t active_position(const json::object& doc) {

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <ctime>
 
-#include "store/calendar.h"
+#include "model/calendar.h"
 
 class FixedDay {
  public:

@@ -1,11 +1,11 @@
-#include "store/convert.h"
+#include "model/convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "store/calendar.h"
+#include "model/calendar.h"
 #include "support/test_service.h"
 
 namespace {
@@ -113,13 +113,6 @@ TEST(ToWhole, FailsForEverythingThatIsNotAWholeNumber) {
     EXPECT_THROW(to_whole(json::value(d)), ConversionError) << d;
 }
 
-TEST(CountsAsTrue, FalseOnlyForFalseNullZeroAndEmpties) {
-  for (const char* text : {"false", "null", "0", "0.0", "-0.0", "\"\"", "[]", "{}"})
-    EXPECT_FALSE(counts_as_true(J(text))) << text;
-  for (const char* text : {"true", "1", "-1", "0.5", "\" \"", "\"false\"", "[0]", "{\"a\": 0}"})
-    EXPECT_TRUE(counts_as_true(J(text))) << text;
-}
-
 TEST(Round2, RoundsTheExactValueWithTiesToEven) {
   const std::pair<double, double> cases[] = {
       {1.1 + 2.2, 3.3}, {0.125, 0.12},  {0.375, 0.38}, {2.675, 2.67}, {10.555, 10.55},
@@ -145,12 +138,6 @@ TEST(DateForms, HaveTheirFixedShapes) {
   // With microseconds "YYYY-MM-DDTHH:MM:SS.ffffff", without them the point is left out.
   EXPECT_TRUE(stamp.size() == 26 || stamp.size() == 19) << stamp;
   EXPECT_EQ(stamp[10], 'T');
-}
-
-TEST(Utf8, TellsValidTextFromInvalid) {
-  EXPECT_TRUE(is_valid_utf8("plain \xC2\xA3 \xE2\x86\x92 \xF0\x9F\x98\x80"));
-  for (std::string bad : {"\xff\xfe", "\xC0\xAF", "\xED\xA0\x80", "\xE2\x86", "\xF4\x90\x80\x80"})
-    EXPECT_FALSE(is_valid_utf8(bad));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The shared record helpers that every handler reads its records through.
-#include "store/records.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "store/calendar.h"
-#include "store/convert.h"
+#include "model/calendar.h"
+#include "model/convert.h"
 #include "support/test_service.h"
 
 namespace {
@@ -82,22 +82,6 @@ TEST(Records, KeyTextOfEachKindOfValue) {
   EXPECT_EQ(key_text(J("null")), "null");
   EXPECT_ANY_THROW(key_text(J("[]")));
   EXPECT_ANY_THROW(key_text(J("{}")));
-}
-
-TEST(Records, TheCurrentPeriodWithItsRefusals) {
-  json::object none = J(R"({"current_period": null, "periods": {}})").as_object();
-  EXPECT_EQ(find_current_period(none, LockRule::Ignore).refusal, "No period");
-
-  json::object doc =
-      J(R"({"current_period": "P", "periods": {"P": {"locked": "yes"}}})").as_object();
-  CurrentPeriod ignoring = find_current_period(doc, LockRule::Ignore);
-  EXPECT_TRUE(ignoring);
-  CurrentPeriod honouring = find_current_period(doc, LockRule::Honour);
-  EXPECT_FALSE(honouring);
-  EXPECT_EQ(honouring.refusal, "Locked");
-
-  doc["periods"].as_object()["P"].as_object()["locked"] = 0;
-  EXPECT_TRUE(find_current_period(doc, LockRule::Honour));
 }
 
 TEST(Records, CardsAreMatchedExactlyAndTheFirstOfANameIsRaised) {

@@ -1,14 +1,9 @@
-#include "store/records.h"
+#include "model/records.h"
 
 #include <stdexcept>
 
-#include "store/convert.h"
+#include "model/convert.h"
 #include "store/json_codec.h"
-
-json::value field(const json::object& record, std::string_view key, json::value fallback) {
-  auto it = record.find(key);
-  return it == record.end() ? fallback : it->value();
-}
 
 json::array& required_list(json::object& record, std::string_view key) {
   return record.at(key).as_array();
@@ -62,16 +57,6 @@ std::string key_text(const json::value& v) {
   std::string text = write_answer_form(v);
   text.pop_back();  // the answer form's line feed
   return text;
-}
-
-CurrentPeriod find_current_period(json::object& doc, LockRule lock) {
-  json::object* period = current_period(doc);
-  if (!period) return {nullptr, "No period"};
-  if (lock == LockRule::Honour) {
-    auto locked = period->find("locked");
-    if (locked != period->end() && counts_as_true(locked->value())) return {nullptr, "Locked"};
-  }
-  return {period, {}};
 }
 
 Record active_slot(json::object& doc, json::object& period) {

@@ -1,6 +1,6 @@
-#include "store/joint_records.h"
+#include "model/joint_records.h"
 
-#include "store/convert.h"
+#include "model/convert.h"
 #include "store/json_codec.h"
 
 std::string display_text(const json::value& v) {

@@ -1,4 +1,4 @@
-#include "store/upper_case.h"
+#include "personal/upper_case.h"
 
 #include <unicode/locid.h>
 #include <unicode/stringpiece.h>

@@ -1,8 +1,8 @@
-#include "store/topup_records.h"
+#include "model/topup_records.h"
 
-#include "store/convert.h"
-#include "store/joint_records.h"
-#include "store/records.h"
+#include "model/convert.h"
+#include "model/joint_records.h"
+#include "model/records.h"
 
 std::string contribution_reason(std::string_view category) {
   std::string reason = "Joint top-up contribution";

@@ -11,13 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "store/lookups.h"
+#include "model/lookups.h"
+#include "store/values.h"
 
 namespace json = boost::json;
-
-// The record's value under key, or fallback only when the key is absent
-// (a present null or empty value is used as it is).
-json::value field(const json::object& record, std::string_view key, json::value fallback);
 
 // A record's list in the three forms operations use:
 // the list that must be there (absent or not a list fails the request),
@@ -58,17 +55,6 @@ void erase_positions(json::array& list, const std::vector<std::size_t>& position
 // other single value in its JSON form (5, 1.5, true, null). An array or an
 // object cannot be a key and fails the request.
 std::string key_text(const json::value& v);
-
-// The current period as operations look it up, with the refusal text when
-// there is none ("No period") or, when the lock is honoured, it is locked
-// ("Locked").
-enum class LockRule { Ignore, Honour };
-struct CurrentPeriod {
-  json::object* period = nullptr;
-  std::string_view refusal;
-  explicit operator bool() const { return period != nullptr; }
-};
-CurrentPeriod find_current_period(json::object& doc, LockRule lock);
 
 // The active profile's slot in period (a detached record when it has none).
 Record active_slot(json::object& doc, json::object& period);

@@ -1,10 +1,10 @@
-#include "store/personal_records.h"
+#include "model/personal_records.h"
 
 #include <chrono>
 #include <ctime>
 
-#include "store/calendar.h"
-#include "store/records.h"
+#include "model/calendar.h"
+#include "model/records.h"
 
 TemplateOwners template_owners(json::object& doc) {
   Record profile = get_active_profile(doc);

@@ -1,12 +1,12 @@
-// Lenient conversions of request and stored values, rounding and date forms.
+// The household's lenient conversions of request and stored values: amounts,
+// whole numbers and rounding.
 #pragma once
 
 #include <boost/json.hpp>
 #include <cstdint>
-#include <optional>
 #include <stdexcept>
-#include <string>
-#include <string_view>
+
+#include "store/values.h"
 
 namespace json = boost::json;
 
@@ -23,18 +23,8 @@ double fval(const json::value& v);
 // texts of optionally signed digits. Throws ConversionError for everything else.
 std::int64_t to_whole(const json::value& v);
 
-// True unless false, null, zero, an empty text, an empty array or an empty object.
-bool counts_as_true(const json::value& v);
-
 // The exact value rounded to the nearest 0.01, exact ties to the even digit.
 double round2(double x);
 
 // The larger of 0.0 and x (a rounded -0.0 becomes 0.0).
 double floor0(double x);
-
-// Text helpers.
-// The code point of the UTF-8 sequence at s[i], advancing i past it; nothing
-// (advancing one byte) for a byte that does not start a valid sequence.
-std::optional<char32_t> decode_utf8(std::string_view s, std::size_t& i);
-bool is_valid_utf8(std::string_view s);
-std::string_view trim_whitespace(std::string_view s);

@@ -1,24 +1,14 @@
-// The default document and the lookups through which operations find their targets.
+// The lookups through which operations find their targets: the current
+// period, the active profile and its slot.
 #pragma once
 
 #include <boost/json.hpp>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace json = boost::json;
-
-// The default Currency: GBP, "£", British Pound.
-json::object default_currency();
-
-// The default DataDocument, top-level keys in their stored order. Never changed.
-extern const json::object DEFAULT_DATA;
-
-// A fresh copy of DEFAULT_DATA.
-json::object default_data();
-
-// Appends a fresh default for every top-level key the document lacks, in DEFAULT_DATA's order.
-void add_missing_defaults(json::object& doc);
 
 // A record found in the working document, or a detached empty record that is
 // not part of it: changes to a detached record are never stored.
@@ -42,8 +32,15 @@ class Record {
 };
 
 // The Period named by the document's current_period, or nullptr when that name
-// does not count as true or is not a key of periods.
+// does not count as true or is not a key of periods. An operation on the
+// current period refuses with NO_PERIOD without one, and one that honours the
+// lock refuses with LOCKED when the period is_locked.
 json::object* current_period(json::object& doc);
+inline constexpr std::string_view NO_PERIOD = "No period";
+inline constexpr std::string_view LOCKED = "Locked";
+
+// Whether the period's locked flag counts as true.
+bool is_locked(const json::object& period);
 
 // The whole-number conversion of active_profile (0 when absent); throws when it fails.
 std::int64_t active_position(const json::object& doc);

@@ -1,9 +1,9 @@
-#include "store/liabilities_records.h"
+#include "liabilities/liabilities_records.h"
 
-#include "store/calendar.h"
-#include "store/convert.h"
-#include "store/lookups.h"
-#include "store/records.h"
+#include "model/calendar.h"
+#include "model/convert.h"
+#include "model/lookups.h"
+#include "model/records.h"
 
 namespace {
 
