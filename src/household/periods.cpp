@@ -8,6 +8,7 @@
 #include "model/convert.h"
 #include "model/lookups.h"
 #include "model/records.h"
+#include "model/texts.h"
 #include "store/json_codec.h"
 
 namespace {
@@ -117,7 +118,7 @@ std::optional<std::string> name_from_dates(const json::value& start, const json:
   auto first = parse_day(start);
   auto last = parse_day(end);
   if (!first || !last) return std::nullopt;
-  return day_name(*first) + " \xE2\x86\x92 " + day_name(*last);
+  return day_name(*first) + std::string(ARROW_SEP) + day_name(*last);
 }
 
 Answer api_new_period(Operation& op) {

@@ -17,24 +17,6 @@ json::object sub_object(const Body& body, std::string_view key) {
   return std::move(v.get_object());
 }
 
-// Whether the body holds key the way the settings update asks: an object has
-// it as a key, an array as an element, a text as a substring. Any other body
-// has no keys to ask about, and the request fails.
-bool mentions(const json::value& body, std::string_view key) {
-  switch (body.kind()) {
-    case json::kind::object:
-      return body.get_object().contains(key);
-    case json::kind::array:
-      for (const json::value& e : body.get_array())
-        if (e.is_string() && e.get_string() == key) return true;
-      return false;
-    case json::kind::string:
-      return std::string_view(body.get_string()).find(key) != std::string_view::npos;
-    default:
-      throw std::invalid_argument("settings body is not an object");
-  }
-}
-
 }  // namespace
 
 Answer api_setup(Operation& op) {

@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::string_view PERSONAL_INCOME = "Personal income";
 
-bool is_text(const json::value& v, std::string_view text) {
-  return v.is_string() && v.get_string() == text;
-}
-
 // Fixed-point with exactly two decimals, the double rounded to the nearest.
 std::string two_decimals(double x) {
   char buf[400];

@@ -12,23 +12,6 @@
 
 namespace {
 
-// The update tests each key before it reads it, the way a membership test
-// works on any value: a body that is not an object passes the test when it is
-// an array without the key as an element or a text without it inside, and so
-// changes nothing. One that holds the key fails when the key is read, and
-// true or a number cannot be tested at all.
-bool body_names(const json::value& body, std::string_view key) {
-  if (body.is_object()) return body.get_object().contains(key);
-  if (body.is_array()) {
-    for (const json::value& element : body.get_array())
-      if (element.is_string() && element.get_string() == key) return true;
-    return false;
-  }
-  if (body.is_string())
-    return std::string_view(body.get_string()).find(key) != std::string_view::npos;
-  throw std::invalid_argument("the mortgage update's body cannot be tested for keys");
-}
-
 enum class As { Amount, Whole, Received };
 
 json::value converted(const json::value& v, As as) {
@@ -74,8 +57,11 @@ Answer api_update_mortgage(Operation& op) {
       {"linked_core_expense", As::Received},
   }};
   json::object& doc = op.doc();
+  // Each key is tested before it is read: a body that is an array without the
+  // key as an element, or a text without it inside, changes nothing; true or a
+  // number cannot be tested at all.
   for (const auto& [key, as] : UPDATED) {
-    if (!body_names(op.body().raw(), key)) continue;
+    if (!mentions(op.body().raw(), key)) continue;
     json::value value = converted(op.body().get(key, nullptr), as);
     mortgage_record(doc)[key] = std::move(value);
   }

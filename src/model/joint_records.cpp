@@ -1,14 +1,6 @@
 #include "model/joint_records.h"
 
 #include "model/convert.h"
-#include "store/json_codec.h"
-
-std::string display_text(const json::value& v) {
-  if (v.is_string()) return std::string(v.get_string());
-  std::string text = write_answer_form(v);
-  text.pop_back();  // the answer form's line feed
-  return text;
-}
 
 std::string with_note(std::string base, const json::value& note) {
   if (counts_as_true(note)) {

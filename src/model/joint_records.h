@@ -7,15 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/texts.h"
+
 namespace json = boost::json;
-
-// U+2014 and U+2192 with a space on each side, as display texts join parts.
-inline constexpr std::string_view EM_DASH_SEP = " \xE2\x80\x94 ";
-inline constexpr std::string_view ARROW_SEP = " \xE2\x86\x92 ";
-
-// A value as part of a display text: a text as it is, anything else in its
-// compact JSON form (5, 1.5, true, null, [1]).
-std::string display_text(const json::value& v);
 
 // base, followed by " — " and the note when the note counts as true.
 std::string with_note(std::string base, const json::value& note);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "model/convert.h"
-#include "store/json_codec.h"
 
 json::array& required_list(json::object& record, std::string_view key) {
   return record.at(key).as_array();
@@ -50,13 +49,19 @@ void erase_positions(json::array& list, const std::vector<std::size_t>& position
   });
 }
 
-std::string key_text(const json::value& v) {
-  if (v.is_string()) return std::string(v.get_string());
-  if (v.is_array() || v.is_object())
-    throw std::invalid_argument("an array or object used as a key");
-  std::string text = write_answer_form(v);
-  text.pop_back();  // the answer form's line feed
-  return text;
+bool mentions(const json::value& body, std::string_view key) {
+  switch (body.kind()) {
+    case json::kind::object:
+      return body.get_object().contains(key);
+    case json::kind::array:
+      for (const json::value& e : body.get_array())
+        if (e.is_string() && e.get_string() == key) return true;
+      return false;
+    case json::kind::string:
+      return std::string_view(body.get_string()).find(key) != std::string_view::npos;
+    default:
+      throw std::invalid_argument("a body that is not an object, a list or a text names no keys");
+  }
 }
 
 Record active_slot(json::object& doc, json::object& period) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/lookups.h"
+#include "model/texts.h"
 #include "store/values.h"
 
 namespace json = boost::json;
@@ -48,13 +49,13 @@ void erase_where(json::array& list, Drop drop) {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
+// Whether body holds key, as the updates that touch only the keys a body names
+// ask: an object has it as a key, an array as an element, a text as a
+// substring. Any other body has no keys to ask about, and the request fails.
+bool mentions(const json::value& body, std::string_view key);
+
 // Removes the entries at positions (ascending, each inside list), in one pass.
 void erase_positions(json::array& list, const std::vector<std::size_t>& positions);
-
-// The text under which a value is used as a map key: a text as it is, any
-// other single value in its JSON form (5, 1.5, true, null). An array or an
-// object cannot be a key and fails the request.
-std::string key_text(const json::value& v);
 
 // The active profile's slot in period (a detached record when it has none).
 Record active_slot(json::object& doc, json::object& period);

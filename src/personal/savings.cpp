@@ -9,14 +9,6 @@ namespace {
 
 constexpr const char* SAVINGS = "savings";
 constexpr const char* EXPENSES = "additional_expenses";
-// The dash in the reasons of wage Expenses: U+2014 with a space either side.
-constexpr const char* DASH = " \xE2\x80\x94 ";
-
-// Sources are compared exactly: "Wage" or a non-text value is some other source.
-bool is_text(const json::value& v, std::string_view text) {
-  return v.is_string() && v.get_string() == text;
-}
-
 }  // namespace
 
 Answer api_savings_update(Operation& op) {
@@ -41,7 +33,7 @@ Answer api_savings_contribute(Operation& op) {
   json::object& savings = map_created(*slot, SAVINGS);
   savings[pot] = round2(fval(field(savings, pot, 0)) + amount);
   if (is_text(body.get("source", "wage"), "wage")) {
-    std::string reason = "Savings contribution" + std::string(DASH) + pot;
+    std::string reason = "Savings contribution" + std::string(EM_DASH_SEP) + pot;
     list_created(*slot, EXPENSES).push_back(wage_expense(reason, amount, today_forms().day));
   }
   return ok();
@@ -60,7 +52,7 @@ Answer api_inv_contribute(Operation& op) {
 
   if (is_text(source, "wage")) {
     // Shown, not used as a key: any value has a display form.
-    std::string reason = "Investment" + std::string(DASH) + display_text(fund);
+    std::string reason = "Investment" + std::string(EM_DASH_SEP) + display_text(fund);
     list_created(*slot, EXPENSES).push_back(wage_expense(reason, amount, today.day));
   } else if (is_text(source, "savings") && counts_as_true(source_pot)) {
     json::object& savings = map_created(*slot, SAVINGS);

@@ -1,5 +1,7 @@
 #include "service/dispatch.h"
 
+#include <boost/beast/http/status.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -10,31 +12,6 @@
 #include "store/values.h"
 
 namespace {
-
-const char* reason_phrase(int status) {
-  switch (status) {
-    case 400:
-      return "Bad Request";
-    case 403:
-      return "Forbidden";
-    case 404:
-      return "Not Found";
-    case 405:
-      return "Method Not Allowed";
-    case 413:
-      return "Content Too Large";
-    case 415:
-      return "Unsupported Media Type";
-    case 431:
-      return "Request Header Fields Too Large";
-    case 500:
-      return "Internal Server Error";
-    case 503:
-      return "Service Unavailable";
-    default:
-      return "Error";
-  }
-}
 
 // application/json or application/...+json, parameters allowed, any case.
 bool declared_json(std::string_view content_type) {
@@ -105,7 +82,10 @@ OutgoingAnswer run_route(Store& store, const Route& route, Body body, AnswerBudg
 }  // namespace
 
 OutgoingAnswer error_page(int status) {
-  std::string title = std::to_string(status) + " " + reason_phrase(status);
+  // The title repeats the status line, whose reason phrase is Beast's.
+  namespace http = boost::beast::http;
+  std::string title = std::to_string(status) + " " +
+                      std::string(http::obsolete_reason(static_cast<http::status>(status)));
   return {status, "text/html; charset=utf-8",
           "<!doctype html>\n<html lang=\"en\"><head><title>" + title + "</title></head><body><h1>" +
               title + "</h1></body></html>\n"};

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <string>
 
-#include "model/calendar.h"
+#include "support/fixed_day.h"
 #include "support/household_fixture.h"
 
 namespace money {
@@ -34,21 +32,9 @@ struct Field {
 inline const std::string TODAY_DAY = "2025-03-10";
 inline const std::string TODAY_SLASH = "10/03/2025";
 
-// Fixes the clock at noon of TODAY, local time, for the test's requests.
-class FixedDay : public ::testing::Test {
- protected:
-  void SetUp() override {
-    set_clock([] {
-      std::tm tm{};
-      tm.tm_year = 2025 - 1900;
-      tm.tm_mon = 2;
-      tm.tm_mday = 10;
-      tm.tm_hour = 12;
-      tm.tm_isdst = -1;
-      return std::chrono::system_clock::from_time_t(std::mktime(&tm));
-    });
-  }
-  void TearDown() override { set_clock({}); }
+// A test whose requests run at noon of TODAY, local time.
+class OnToday : public ::testing::Test {
+  FixedDay today_{2025, 3, 10};
 };
 
 inline json::object card(const std::string& name, double balance,

@@ -13,7 +13,7 @@ const char* const LEFTOVER = "/api/joint/leftover/set";
 
 const json::object OLD_TX = joint_tx("01/03/2025", "Bills", "Power", 60.0, "");
 
-class JointLedger : public FixedDay {};
+class JointLedger : public OnToday {};
 
 TEST_F(JointLedger, TransactionAddStoresTheBodyWithDefaultsOnlyForAbsentKeys) {
   struct Case {

@@ -18,9 +18,9 @@ const char* const XDEL = "/api/personal/expense/delete";
 const json::object LUNCH = expense("Lunch", 8.5);
 const json::object OLD_TX = joint_tx("01/03/2025", "Bills", "Power", 60.0, "");
 
-class JointToPersonal : public FixedDay {};
-class TopUp : public FixedDay {};
-class TransferDelete : public FixedDay {};
+class JointToPersonal : public OnToday {};
+class TopUp : public OnToday {};
+class TransferDelete : public OnToday {};
 
 // ---------------------------------------------------------------- joint to personal
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fixed_day.h"
+#include "support/fixed_day.h"
 #include "support/household_fixture.h"
 
 using namespace fixture;

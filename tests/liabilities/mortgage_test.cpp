@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fixed_day.h"
+#include "support/fixed_day.h"
 #include "support/household_fixture.h"
 
 using namespace fixture;

@@ -84,6 +84,16 @@ TEST(Records, KeyTextOfEachKindOfValue) {
   EXPECT_ANY_THROW(key_text(J("{}")));
 }
 
+TEST(Records, ABodyMentionsAKeyAsAKeyAnElementOrASubstring) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"term": 0})", true},       {R"({"Term": 0})", false}, {R"(["rate", "term"])", true},
+      {R"(["terms", ["term"]])", false}, {R"("a term here")", true}, {R"("ter")", false},
+      {R"({})", false},               {R"([])", false},
+  };
+  for (const auto& [body, named] : cases) EXPECT_EQ(mentions(J(body), "term"), named) << body;
+  for (const char* body : {"true", "0", "1.5", "null"}) EXPECT_ANY_THROW(mentions(J(body), "term")) << body;
+}
+
 TEST(Records, CardsAreMatchedExactlyAndTheFirstOfANameIsRaised) {
   json::object profile =
       J(R"({"cards": [{"name": "visa", "balance": 1}, {"name": "Visa", "balance": 1.1},

@@ -1,10 +1,10 @@
+#include "model/texts.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "model/joint_records.h"
-#include "model/records.h"
 #include "support/test_service.h"
 
 namespace {

@@ -19,7 +19,7 @@ json::object added(const json::object& changes = {}) {
   return with(expense("", 0.0, {{"date", TODAY_DAY}}), changes);
 }
 
-class Expenses : public FixedDay {};
+class Expenses : public OnToday {};
 
 TEST_F(Expenses, AddStoresTheBodyWithDefaultsOnlyForAbsentKeys) {
   struct Case {

@@ -91,6 +91,10 @@ TEST_F(Framing, AmbiguousOrRefusedFramingIsAnsweredAndNothingIsWritten) {
     HttpReply r = one_exchange(s, raw(s, "POST /api/goal/add", extra, goal));
     EXPECT_EQ(r.status, status) << name << " " << r.error;
     EXPECT_EQ(r.header("Content-Type").rfind("text/html", 0), 0u) << name;
+    // The page's title says what the status line says.
+    std::string title = std::to_string(status) + " " + r.reason;
+    EXPECT_FALSE(r.reason.empty()) << name;
+    EXPECT_NE(r.body.find("<title>" + title + "</title>"), std::string::npos) << name << r.body;
     EXPECT_EQ(r.header("Connection"), "close") << name;
   }
   EXPECT_EQ(one_exchange(s, "GE\x01T / HTTP/1.1\r\n\r\n").status, 400);

@@ -150,6 +150,7 @@ HttpReply Connection::read_reply(double seconds, bool head) {
   }
   auto& msg = parser.get();
   reply.status = static_cast<int>(msg.result_int());
+  reply.reason = std::string(msg.reason());
   for (const auto& field : msg)
     reply.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
   reply.body = std::move(msg.body());

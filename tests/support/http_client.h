@@ -11,8 +11,9 @@
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply {
-  int status = 0;     // 0 when no answer arrived
-  std::string error;  // why, when none arrived
+  int status = 0;      // 0 when no answer arrived
+  std::string reason;  // the status line's reason phrase
+  std::string error;   // why, when none arrived
   Headers headers;
   std::string body;
   std::string header(std::string_view name) const;  // the first value, "" when absent
