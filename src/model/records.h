@@ -49,11 +49,6 @@ void erase_where(json::array& list, Drop drop) {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
 }
 
-// Whether body holds key, as the updates that touch only the keys a body names
-// ask: an object has it as a key, an array as an element, a text as a
-// substring. Any other body has no keys to ask about, and the request fails.
-bool mentions(const json::value& body, std::string_view key);
-
 // Removes the entries at positions (ascending, each inside list), in one pass.
 void erase_positions(json::array& list, const std::vector<std::size_t>& positions);
 
@@ -67,3 +62,8 @@ json::object* first_card_named(json::object& profile, const json::value& name);
 // Raises the balance of the first card named name by amount, rounded to two
 // decimals; no card of that name changes nothing.
 void raise_card_balance(json::object& profile, const json::value& name, double amount);
+
+// Whether body holds key, as the updates that touch only the keys a body names
+// ask: an object has it as a key, an array as an element, a text as a
+// substring. Any other body has no keys to ask about, and the request fails.
+bool mentions(const json::value& body, std::string_view key);
