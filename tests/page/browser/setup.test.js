@@ -67,18 +67,25 @@ test('a new household goes through the wizard and lands on its first period prom
   assert.deepEqual(doc.config.savings_types, ['Emergency fund', 'Holiday']);
 });
 
+// The new row takes the focus once it is drawn, a frame after the click.
+async function focusOn(page, label) {
+  const handle = await page.waitForFunction((want) => document.activeElement?.getAttribute('aria-label') === want,
+    label, { timeout: 5000 }).catch(() => null);
+  assert.ok(handle, `the focus is on "${label}", not on ${await page.evaluate(() => document.activeElement?.outerHTML.slice(0, 80))}`);
+}
+
 test('a fixed cost with an amount but no name is kept and named before anything is sent', async (t) => {
   const server = await serverFor(t);
   const page = await pageFor(t, browser);
   await page.getByRole('button', { name: 'Next' }).click();
   // Adding a row puts the focus in it, so typing goes straight on.
   await page.getByRole('button', { name: 'Add core expense' }).click();
-  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Core expense 1 name');
+  await focusOn(page, 'Core expense 1 name');
   await page.keyboard.type('Gym');
   await page.keyboard.press('Tab');
   await page.keyboard.type('30');
   await page.getByRole('button', { name: 'Add core expense' }).click();
-  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Core expense 2 name');
+  await focusOn(page, 'Core expense 2 name');
   await page.getByLabel('Core expense 2 amount').fill('850');
 
   await page.getByRole('button', { name: 'Next' }).click();
