@@ -135,7 +135,7 @@ class StoreFolder {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     store_ = std::make_unique<Store>(path_);
-    store_->save_data(document());
+    store_->save_data(Store::Held(*store_), document());
   }
   ~StoreFolder() {
     store_.reset();
@@ -151,7 +151,8 @@ class StoreFolder {
 // One changing operation's file work: the whole file replaced durably.
 void BM_StoreSave(benchmark::State& state) {
   StoreFolder folder;
-  for (auto _ : state) folder.store().save_data(document());
+  Store::Held held(folder.store());
+  for (auto _ : state) folder.store().save_data(held, document());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.store().size_hint()));
 }
 BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
@@ -159,10 +160,11 @@ BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond);
 // One operation's load into the store's reused arena.
 void BM_StoreLoad(benchmark::State& state) {
   StoreFolder folder;
+  Store::Held held(folder.store());
   for (auto _ : state) {
-    std::span<unsigned char> memory = folder.store().document_arena();
+    std::span<unsigned char> memory = folder.store().document_arena(held);
     json::monotonic_resource arena(memory.data(), memory.size());
-    json::object doc = folder.store().load_data(json::storage_ptr(&arena));
+    json::object doc = folder.store().load_data(held, json::storage_ptr(&arena));
     benchmark::DoNotOptimize(doc);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.store().size_hint()));

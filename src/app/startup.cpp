@@ -61,8 +61,8 @@ Application::Application(int argc, char** argv)
   mallopt(M_ARENA_MAX, 2);
   migrate_legacy_files(store_.base_dir());
   remove_install_leftovers(store_.data_folder());
-  std::lock_guard<std::mutex> hold(store_.lock());
-  store_.set_category_lists(json::array(), json::array(), json::array());
+  Store::Held held(store_);
+  store_.set_category_lists(held, json::array(), json::array(), json::array());
 }
 
 void Application::start_service(std::function<void()> on_bind_failure) {
@@ -90,12 +90,12 @@ void Application::exit(int status) {
 }
 
 void Application::initial_load() {
-  std::lock_guard<std::mutex> hold(store_.lock());
-  store_.remove_leftovers();
+  Store::Held held(store_);
+  store_.remove_leftovers(held);
   // Only the category lists are kept; the document is dropped in one piece.
   json::monotonic_resource arena;
   try {
-    store_.load_data(json::storage_ptr(&arena));
+    store_.load_data(held, json::storage_ptr(&arena));
   } catch (const std::exception& e) {
     // A data file that cannot be read now fails each request that needs it;
     // the process still starts, with empty lists, so the user sees why.

@@ -44,7 +44,7 @@ Answer api_setup(Operation& op) {
   config["joint_categories"] = field(categories, "joint", json::array());
   config["personal_categories"] = field(categories, "personal", json::array());
   config["savings_types"] = field(categories, "savings", json::array());
-  op.store().set_category_lists(config["joint_categories"], config["personal_categories"],
+  op.store().set_category_lists(op.held(), config["joint_categories"], config["personal_categories"],
                                 config["savings_types"]);
 
   doc["active_profile"] = 0;
@@ -69,7 +69,7 @@ Answer api_update_config(Operation& op) {
     lists[i] = std::move(value);
     lists_given = true;
   }
-  if (lists_given) store.set_category_lists(lists[0], lists[1], lists[2]);
+  if (lists_given) store.set_category_lists(op.held(), lists[0], lists[1], lists[2]);
 
   if (mentions(body.raw(), "user_name")) doc["user_name"] = body.get("user_name", nullptr);
   return ok();

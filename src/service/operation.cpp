@@ -42,26 +42,26 @@ Answer answer(json::value v) {
 }
 
 Operation::Operation(Store& store, Body body)
-    : store_(store), hold_(store.lock()), body_(std::move(body)) {}
+    : store_(store), hold_(store), body_(std::move(body)) {}
 
 Operation::Operation(Store& store, Body body, std::unique_lock<std::mutex> held)
-    : store_(store), hold_(std::move(held)), body_(std::move(body)) {
-  if (!hold_.owns_lock() || hold_.mutex() != &store.lock())
-    throw std::logic_error("an operation without the store's lock");
-}
+    : store_(store), hold_(store, std::move(held)), body_(std::move(body)) {}
 
 Operation::~Operation() {
   root_.reset();
   storage_ = {};
-  arena_.reset();
+  if (arena_) {
+    arena_.reset();
+    store_.release_document_arena(hold_);
+  }
 }
 
 json::object& Operation::doc() {
   if (!root_) {
-    std::span<unsigned char> memory = store_.document_arena();
+    std::span<unsigned char> memory = store_.document_arena(hold_);
     arena_.emplace(memory.data(), memory.size());
     storage_ = json::storage_ptr(&*arena_);
-    root_ = store_.load_data(storage_);
+    root_ = store_.load_data(hold_, storage_);
   }
   return root_->as_object();
 }

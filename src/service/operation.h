@@ -78,8 +78,12 @@ class Operation {
 
   const Body& body() const { return body_; }
   Store& store() { return store_; }
+  // The store's lock, for the store's calls that need it held.
+  const Store::Held& held() const { return hold_; }
 
-  // The working document, loaded on first use.
+  // The working document, loaded on first use. Its values live in memory
+  // that is the store's again when the operation ends: none may be kept
+  // past it (a build with AddressSanitizer reports such a use).
   json::object& doc();
   // Replaces the whole working document with any JSON value (the page's save).
   void replace_document(json::value v) { root_ = std::move(v); }
@@ -90,7 +94,7 @@ class Operation {
   Store& store_;
   // Declared before the document so that it is released after it: the
   // document's memory is the store's and the next operation reuses it.
-  std::unique_lock<std::mutex> hold_;
+  Store::Held hold_;
   Body body_;
   // The working document lives in one arena over the store's reusable memory,
   // dropped whole: faster to build and to drop than one allocation per value.

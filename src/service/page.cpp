@@ -27,6 +27,8 @@ bool digits(std::string_view s) {
 }  // namespace
 
 bool is_install_temporary(std::string_view name) {
+  if (generated_name(name, INSTALL_TEMPORARY_PREFIX)) return true;
+  // The shape earlier versions gave them, which a stopped install may have left.
   if (!name.starts_with(INSTALL_TEMPORARY_PREFIX)) return false;
   std::string_view rest = name.substr(INSTALL_TEMPORARY_PREFIX.size());
   auto dash = rest.find('-');

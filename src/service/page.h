@@ -17,7 +17,8 @@ Answer index(const Request& request);
 std::optional<std::filesystem::path> static_file(const std::filesystem::path& static_dir,
                                                  const std::string& url_path);
 
-// An update install's temporary file name: ".velmora-update-", digits, "-",
+// An update install's temporary file name: ".velmora-update-" and the
+// sixteen digits of generated_name, or (from earlier versions) digits, "-",
 // digits. Such a file is half written: never served, removed at start.
 inline constexpr std::string_view INSTALL_TEMPORARY_PREFIX = ".velmora-update-";
 bool is_install_temporary(std::string_view name);

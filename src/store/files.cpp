@@ -11,6 +11,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -26,7 +27,8 @@ namespace {
 
 constexpr std::size_t GENERATED_DIGITS = 16;
 
-// Sixteen hexadecimal digits that no other process can predict.
+}  // namespace
+
 std::string random_hex() {
   unsigned long long bits = 0;
   if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits))
@@ -42,32 +44,32 @@ std::string random_hex() {
   return out;
 }
 
-}  // namespace
-
 FileDescriptor::~FileDescriptor() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys_->close(fd_);
 }
 
-FileDescriptor open_to_read(const fs::path& path) {
-  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+FileDescriptor open_to_read(FileSystem& sys, const fs::path& path) {
+  return FileDescriptor(sys, sys.open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
-FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_links) {
+FileDescriptor open_to_read_in(FileSystem& sys, int dir, const std::string& name,
+                               bool follow_links) {
   int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW);
-  return FileDescriptor(::openat(dir, name.c_str(), flags));
+  return FileDescriptor(sys, sys.openat(dir, name.c_str(), flags));
 }
 
 namespace {
 
-void regular_file_status(int fd, const fs::path& path, struct stat& st) {
-  if (::fstat(fd, &st) != 0) throw_errno("stat " + path.string());
+void regular_file_status(FileSystem& sys, int fd, const fs::path& path, struct stat& st) {
+  if (sys.fstat(fd, &st) != 0) throw_errno("stat " + path.string());
   if (!S_ISREG(st.st_mode)) throw_errno(EINVAL, path.string() + " is not a regular file");
 }
 
 // One read into [data, data + size): the count read, 0 at the end.
-std::size_t read_some(int fd, const fs::path& path, char* data, std::size_t size) {
+std::size_t read_some(FileSystem& sys, int fd, const fs::path& path, char* data,
+                      std::size_t size) {
   while (true) {
-    ssize_t n = ::read(fd, data, size);
+    ssize_t n = sys.read(fd, data, size);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) throw_errno("read " + path.string());
   }
@@ -75,69 +77,78 @@ std::size_t read_some(int fd, const fs::path& path, char* data, std::size_t size
 
 }  // namespace
 
-void read_pieces(int fd, const fs::path& path, struct stat& st, std::string& buffer,
-                 const std::function<bool(std::string_view)>& take) {
-  regular_file_status(fd, path, st);
-  while (std::size_t n = read_some(fd, path, buffer.data(), buffer.size())) {
+void read_pieces(FileSystem& sys, int fd, const fs::path& path, struct stat& st,
+                 std::string& buffer, const std::function<bool(std::string_view)>& take) {
+  regular_file_status(sys, fd, path, st);
+  while (std::size_t n = read_some(sys, fd, path, buffer.data(), buffer.size())) {
     if (!take(std::string_view(buffer.data(), n))) return;
   }
 }
 
-void read_whole(int fd, const fs::path& path, struct stat& st, std::string& out) {
-  regular_file_status(fd, path, st);
+void read_whole(FileSystem& sys, int fd, const fs::path& path, struct stat& st,
+                std::string& out) {
+  regular_file_status(sys, fd, path, st);
   out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   while (true) {
     if (got == out.size()) out.resize(out.size() + 65536);  // the file may have grown
-    std::size_t n = read_some(fd, path, out.data() + got, out.size() - got);
+    std::size_t n = read_some(sys, fd, path, out.data() + got, out.size() - got);
     if (n == 0) break;
     got += n;
   }
   out.resize(got);
 }
 
-FileDescriptor open_folder(const fs::path& folder) {
-  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+FileDescriptor open_folder(FileSystem& sys, const fs::path& folder) {
+  FileDescriptor dir(sys, sys.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.is_open()) throw_errno("open folder " + folder.string());
   return dir;
 }
 
-fs::path resolve_links(fs::path path) {
+fs::path resolve_links(FileSystem& sys, fs::path path) {
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (sys.fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT) return path;
       throw_errno("stat " + path.string());
     }
     if (!S_ISLNK(st.st_mode)) return path;
-    fs::path to = fs::read_symlink(path);
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    ssize_t n = sys.readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) throw_errno("read link " + path.string());
+    // Changed meanwhile when it fills the room: read again.
+    if (static_cast<std::size_t>(n) == text.size()) continue;
+    text.resize(static_cast<std::size_t>(n));
+    fs::path to = text;
     path = to.is_absolute() ? to : path.parent_path() / to;
   }
   throw_errno(ELOOP, "follow links from " + path.string());
 }
 
-NewFile::NewFile(int dir, const fs::path& folder, const std::string& name_prefix, mode_t mode)
-    : dir_(dir), folder_(folder) {
+NewFile::NewFile(FileSystem& sys, int dir, const fs::path& folder, const std::string& name_prefix,
+                 mode_t mode)
+    : sys_(sys), dir_(dir), folder_(folder) {
   for (int tries = 0; tries < 8 && fd_ < 0; ++tries) {
     name_ = name_prefix + random_hex();
-    fd_ = ::openat(dir, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    fd_ = sys.openat(dir, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    mode);
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) throw_errno("create " + (folder_ / name_).string());
 }
 
 NewFile::~NewFile() {
-  if (fd_ >= 0) ::close(fd_);
-  if (!placed_) ::unlinkat(dir_, name_.c_str(), 0);
+  if (fd_ >= 0) sys_.close(fd_);
+  if (!placed_) sys_.unlinkat(dir_, name_.c_str(), 0);
 }
 
 void NewFile::set_mode(mode_t mode) {
-  if (::fchmod(fd_, mode) != 0) throw_errno("chmod " + (folder_ / name_).string());
+  if (sys_.fchmod(fd_, mode) != 0) throw_errno("chmod " + (folder_ / name_).string());
 }
 
 void NewFile::write(std::string_view data) {
   while (!data.empty()) {
-    ssize_t n = ::write(fd_, data.data(), data.size());
+    ssize_t n = sys_.write(fd_, data.data(), data.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       throw_errno("write " + (folder_ / name_).string());
@@ -150,35 +161,37 @@ void NewFile::write(std::string_view data) {
   // head start: durability is still the fsync's, and a refusal here is harmless.
   constexpr off_t STEP = off_t{1} << 20;
   if (written_ - started_ >= STEP) {
-    ::sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
+    sys_.sync_file_range(fd_, started_, written_ - started_, SYNC_FILE_RANGE_WRITE);
     started_ = written_;
   }
 }
 
 void NewFile::sync_and_close(struct stat& st) {
-  if (::fsync(fd_) != 0) throw_errno("fsync " + (folder_ / name_).string());
-  if (::fstat(fd_, &st) != 0) throw_errno("stat " + (folder_ / name_).string());
-  int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) throw_errno("close " + (folder_ / name_).string());
+  if (sys_.fsync(fd_) != 0) throw_errno("fsync " + (folder_ / name_).string());
+  if (sys_.fstat(fd_, &st) != 0) throw_errno("stat " + (folder_ / name_).string());
+  close();
+}
+
+void NewFile::close() {
+  if (sys_.close(std::exchange(fd_, -1)) != 0) throw_errno("close " + (folder_ / name_).string());
 }
 
 void NewFile::rename_to(const std::string& name) {
-  if (::renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0)
+  if (sys_.renameat(dir_, name_.c_str(), dir_, name.c_str()) != 0)
     throw_errno("replace " + (folder_ / name).string());
   placed_ = true;
 }
 
-std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
+std::string keep_aside(FileSystem& sys, int dir, const fs::path& folder, const std::string& name,
                        const std::string& aside) {
   for (unsigned long long n = 1;; ++n) {
     std::string candidate = n == 1 ? aside : aside + "-" + std::to_string(n);
-    if (::linkat(dir, name.c_str(), dir, candidate.c_str(), 0) == 0) return candidate;
+    if (sys.linkat(dir, name.c_str(), dir, candidate.c_str(), 0) == 0) return candidate;
     if (errno == EEXIST) continue;
     // Folders without hard links (FAT, some network shares): a rename that
     // fails rather than replace what holds the name.
     if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) {
-      if (::renameat2(dir, name.c_str(), dir, candidate.c_str(), RENAME_NOREPLACE) == 0)
+      if (sys.renameat2(dir, name.c_str(), dir, candidate.c_str(), RENAME_NOREPLACE) == 0)
         return candidate;
       if (errno == EEXIST) continue;
     }
@@ -189,18 +202,18 @@ std::string keep_aside(int dir, const fs::path& folder, const std::string& name,
 namespace {
 
 // Whether the two open regular files, of the same size, hold the same bytes.
-bool same_bytes(int a, int b, off_t size, const fs::path& a_path) {
+bool same_bytes(FileSystem& sys, int a, int b, off_t size, const fs::path& a_path) {
   constexpr std::size_t PIECE = 64 << 10;
   std::string x(PIECE, '\0'), y(PIECE, '\0');
   for (off_t at = 0; at < size;) {
     auto want = static_cast<std::size_t>(std::min<off_t>(size - at, PIECE));
-    ssize_t got_x = ::pread(a, x.data(), want, at);
+    ssize_t got_x = sys.pread(a, x.data(), want, at);
     if (got_x < 0) {
       if (errno == EINTR) continue;
       throw_errno("read " + a_path.string());
     }
     if (got_x == 0) return false;  // shrunk meanwhile
-    ssize_t got_y = ::pread(b, y.data(), static_cast<std::size_t>(got_x), at);
+    ssize_t got_y = sys.pread(b, y.data(), static_cast<std::size_t>(got_x), at);
     if (got_y != got_x) return false;  // unreadable or shrunk: not a copy to rely on
     if (std::memcmp(x.data(), y.data(), static_cast<std::size_t>(got_x)) != 0) return false;
     at += got_x;
@@ -210,34 +223,36 @@ bool same_bytes(int a, int b, off_t size, const fs::path& a_path) {
 
 }  // namespace
 
-bool has_copy(int dir, const fs::path& folder, const std::string& name, const std::string& prefix) {
-  FileDescriptor file = open_to_read_in(dir, name, false);
+bool has_copy(FileSystem& sys, int dir, const fs::path& folder, const std::string& name,
+              const std::string& prefix) {
+  FileDescriptor file = open_to_read_in(sys, dir, name, false);
   if (!file.is_open()) throw_errno("open " + (folder / name).string());
   struct stat st {};
-  regular_file_status(file.get(), folder / name, st);
+  regular_file_status(sys, file.get(), folder / name, st);
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::string other = it->path().filename().string();
     if (!other.starts_with(prefix)) continue;
-    FileDescriptor copy = open_to_read_in(dir, other, false);
+    FileDescriptor copy = open_to_read_in(sys, dir, other, false);
     struct stat copy_st {};
-    if (!copy.is_open() || ::fstat(copy.get(), &copy_st) != 0 || !S_ISREG(copy_st.st_mode) ||
+    if (!copy.is_open() || sys.fstat(copy.get(), &copy_st) != 0 || !S_ISREG(copy_st.st_mode) ||
         copy_st.st_size != st.st_size)
       continue;
     if ((copy_st.st_dev == st.st_dev && copy_st.st_ino == st.st_ino) ||
-        same_bytes(file.get(), copy.get(), st.st_size, folder / name))
+        same_bytes(sys, file.get(), copy.get(), st.st_size, folder / name))
       return true;
   }
   return false;
 }
 
-Retired::Retired(int dir, const fs::path& folder, const std::string& name, off_t size) {
+Retired::Retired(FileSystem& sys, int dir, const fs::path& folder, const std::string& name,
+                 off_t size) {
   // Below this, freeing the blocks costs less than starting a thread.
   constexpr off_t LARGE = off_t{1} << 20;
   if (size < LARGE) return;
   for (int tries = 0; tries < 8; ++tries) {
     std::string second = prefix_for(name) + random_hex();
-    if (::linkat(dir, name.c_str(), dir, second.c_str(), 0) == 0) {
+    if (sys.linkat(dir, name.c_str(), dir, second.c_str(), 0) == 0) {
       path_ = folder / second;
       return;
     }
@@ -268,17 +283,18 @@ void remove_leftovers(const fs::path& folder, const std::string& prefix) {
   }
 }
 
-void sync_folder(int dir, const fs::path& folder) {
-  if (::fsync(dir) != 0) throw_errno("fsync folder " + folder.string());
+void sync_folder(FileSystem& sys, int dir, const fs::path& folder) {
+  if (sys.fsync(dir) != 0) throw_errno("fsync folder " + folder.string());
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
   try {
-    FileDescriptor fd = open_to_read(path);
+    FileSystem& sys = FileSystem::real();
+    FileDescriptor fd = open_to_read(sys, path);
     if (!fd.is_open()) return std::nullopt;
     struct stat st {};
     std::string text;
-    read_whole(fd.get(), path, st, text);
+    read_whole(sys, fd.get(), path, st, text);
     return text;
   } catch (const std::system_error&) {
     return std::nullopt;

@@ -1,4 +1,5 @@
-// The system's file calls as the store uses them. Each failure throws a
+// The system's file calls as the store uses them, made through a FileSystem
+// (the real one unless one is given). Each failure throws a
 // std::system_error that names the path.
 #pragma once
 
@@ -9,38 +10,57 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "store/file_system.h"
 
 // An open descriptor, closed when it goes out of scope.
 class FileDescriptor {
  public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  explicit FileDescriptor(int fd = -1) : FileDescriptor(FileSystem::real(), fd) {}
+  FileDescriptor(FileSystem& sys, int fd) : sys_(&sys), fd_(fd) {}
   ~FileDescriptor();
-  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  FileDescriptor(FileDescriptor&& other) noexcept
+      : sys_(other.sys_), fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    std::swap(sys_, other.sys_);
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
   bool is_open() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it.
+  int release() { return std::exchange(fd_, -1); }
 
  private:
+  FileSystem* sys_;
   int fd_;
 };
+
+// Sixteen lower-case hexadecimal digits that no other process can predict:
+// the generated part of the names of new files and second names.
+std::string random_hex();
 
 // Opens path (relative to the folder dir when given) for reading, following
 // links unless told not to, without ever blocking: a FIFO opens at once.
 // An unopened descriptor with errno set when it cannot be opened.
-FileDescriptor open_to_read(const std::filesystem::path& path);
-FileDescriptor open_to_read_in(int dir, const std::string& name, bool follow_links);
+FileDescriptor open_to_read(FileSystem& sys, const std::filesystem::path& path);
+FileDescriptor open_to_read_in(FileSystem& sys, int dir, const std::string& name,
+                               bool follow_links);
 
 // Reads the whole regular file open as fd into out, reusing its capacity; st
 // gets the file's status from before the read. Throws when it is not a
 // regular file or a read fails.
-void read_whole(int fd, const std::filesystem::path& path, struct stat& st, std::string& out);
+void read_whole(FileSystem& sys, int fd, const std::filesystem::path& path, struct stat& st,
+                std::string& out);
 
 // Reads the regular file open as fd through buffer (its size is the size of
 // each read) and hands each piece read to take, until the end or until take
 // gives false. st gets the file's status from before the read. Throws as
 // read_whole does.
-void read_pieces(int fd, const std::filesystem::path& path, struct stat& st, std::string& buffer,
+void read_pieces(FileSystem& sys, int fd, const std::filesystem::path& path, struct stat& st, std::string& buffer,
                  const std::function<bool(std::string_view)>& take);
 
 // The whole regular file at path, or nothing when it is missing or cannot be
@@ -48,19 +68,20 @@ void read_pieces(int fd, const std::filesystem::path& path, struct stat& st, std
 std::optional<std::string> read_file(const std::filesystem::path& path);
 
 // The folder, open for the *at calls and for fsync. Throws when it cannot be opened.
-FileDescriptor open_folder(const std::filesystem::path& folder);
+FileDescriptor open_folder(FileSystem& sys, const std::filesystem::path& folder);
 
 // path with the symbolic links of its last component followed to the file
 // they finally name, which need not exist.
-std::filesystem::path resolve_links(std::filesystem::path path);
+std::filesystem::path resolve_links(FileSystem& sys, std::filesystem::path path);
 
-// A file of a new, unguessable name in an open folder, created for writing
-// (O_EXCL: a fresh inode, never an existing file). It is removed again when it
-// goes out of scope without having been renamed into place.
+// A file of a new, unguessable name (name_prefix and random_hex) in an open
+// folder, created for writing (O_EXCL: a fresh inode, never an existing file,
+// and never through a link). It is removed again when it goes out of scope
+// without having been renamed into place.
 class NewFile {
  public:
-  NewFile(int dir, const std::filesystem::path& folder, const std::string& name_prefix,
-          mode_t mode);
+  NewFile(FileSystem& sys, int dir, const std::filesystem::path& folder,
+          const std::string& name_prefix, mode_t mode);
   ~NewFile();
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
@@ -69,10 +90,14 @@ class NewFile {
   void write(std::string_view data);
   // Flushes the contents to disk and closes the file; st gets its status.
   void sync_and_close(struct stat& st);
-  // Renames the file over name in the same folder.
+  // Closes the file without waiting for the disk.
+  void close();
+  // Renames the file over name in the same folder (a link of that name is
+  // itself replaced, never what it points to).
   void rename_to(const std::string& name);
 
  private:
+  FileSystem& sys_;
   int dir_;
   std::filesystem::path folder_;
   std::string name_;
@@ -88,13 +113,13 @@ class NewFile {
 // never replacing a file that exists; gives that name. The file keeps its
 // name too where the folder can hold hard links, so that it is not missing
 // until it is replaced; otherwise it is renamed. Throws when the folder refuses.
-std::string keep_aside(int dir, const std::filesystem::path& folder, const std::string& name,
+std::string keep_aside(FileSystem& sys, int dir, const std::filesystem::path& folder, const std::string& name,
                        const std::string& aside);
 
 // Whether the open folder holds, under a name that starts with prefix, a
 // regular file with the same bytes as the regular file name (or that file
 // itself by another name). Throws when name cannot be read.
-bool has_copy(int dir, const std::filesystem::path& folder, const std::string& name,
+bool has_copy(FileSystem& sys, int dir, const std::filesystem::path& folder, const std::string& name,
               const std::string& prefix);
 
 // A second name for a large file about to be replaced, so that replacing it
@@ -108,7 +133,8 @@ class Retired {
   // removing them left can be found by it.
   static std::string prefix_for(const std::string& name) { return name + ".old-"; }
 
-  Retired(int dir, const std::filesystem::path& folder, const std::string& name, off_t size);
+  Retired(FileSystem& sys, int dir, const std::filesystem::path& folder, const std::string& name,
+          off_t size);
   ~Retired();
   Retired(const Retired&) = delete;
   Retired& operator=(const Retired&) = delete;
@@ -127,4 +153,4 @@ bool generated_name(std::string_view name, std::string_view prefix);
 void remove_leftovers(const std::filesystem::path& folder, const std::string& prefix);
 
 // Flushes an open folder's entries (a rename in it) to disk.
-void sync_folder(int dir, const std::filesystem::path& folder);
+void sync_folder(FileSystem& sys, int dir, const std::filesystem::path& folder);

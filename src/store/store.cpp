@@ -10,6 +10,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "store/constants.h"
 #include "store/default_document.h"
 #include "store/files.h"
@@ -62,21 +66,45 @@ bool oversized(std::size_t held, std::size_t needed) {
 
 }  // namespace
 
-Store::Store(fs::path base_dir) : base_dir_(std::move(base_dir)) {}
+Store::Store(fs::path base_dir, FileSystem& system)
+    : base_dir_(std::move(base_dir)), system_(system) {}
+
+Store::~Store() {
+#if defined(__SANITIZE_ADDRESS__)
+  if (arena_) ASAN_UNPOISON_MEMORY_REGION(arena_.get(), arena_size_);
+#endif
+}
+
+Store::Held::Held(Store& store, std::unique_lock<std::mutex> taken)
+    : store_(&store), lock_(std::move(taken)) {
+  if (!lock_.owns_lock() || lock_.mutex() != &store.mutex_)
+    throw std::logic_error("the store's lock was not taken");
+}
+
+void Store::check(const Held& held) const {
+  if (held.store_ != this) throw std::logic_error("another store's lock");
+}
+
+void Store::set_max_file_size(const Held& held, std::size_t bytes) {
+  check(held);
+  max_file_size_ = bytes;
+}
 
 Store::FileId Store::file_id(const struct stat& st) {
   return FileId{st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
-void Store::set_category_lists(const json::value& joint, const json::value& personal,
-                               const json::value& savings) {
+void Store::set_category_lists(const Held& held, const json::value& joint,
+                               const json::value& personal, const json::value& savings) {
+  check(held);
   joint_ = json::value(joint, json::storage_ptr());
   personal_ = json::value(personal, json::storage_ptr());
   savings_ = json::value(savings, json::storage_ptr());
 }
 
-json::object Store::load_data(json::storage_ptr storage) {
-  FileDescriptor fd = open_to_read(data_file());
+json::object Store::load_data(const Held& held, json::storage_ptr storage) {
+  check(held);
+  FileDescriptor fd = open_to_read(system_, data_file());
   if (!fd.is_open()) {
     // Only a missing file is no data file; any other failure must not look like one.
     if (errno != ENOENT)
@@ -90,7 +118,7 @@ json::object Store::load_data(json::storage_ptr storage) {
   last_size_ = static_cast<std::size_t>(before.st_size);
   struct stat after {};
   // Remembered as good only when nothing changed the file while it was read.
-  bool steady = ::fstat(fd.get(), &after) == 0 && file_id(after) == file_id(before);
+  bool steady = system_.fstat(fd.get(), &after) == 0 && file_id(after) == file_id(before);
   if (!doc) {
     known_good_.reset();
     return json::object(DEFAULT_DATA, storage);
@@ -103,7 +131,8 @@ json::object Store::load_data(json::storage_ptr storage) {
     auto it = config.find(key);
     return it == config.end() ? empty : it->value();
   };
-  set_category_lists(list("joint_categories"), list("personal_categories"), list("savings_types"));
+  set_category_lists(held, list("joint_categories"), list("personal_categories"),
+                     list("savings_types"));
   if (steady) {
     known_good_ = file_id(before);
   } else {
@@ -113,13 +142,13 @@ json::object Store::load_data(json::storage_ptr storage) {
 }
 
 Store::Existing Store::inspect_existing(int dir, const std::string& name, const fs::path& path) {
-  FileDescriptor fd = open_to_read_in(dir, name, false);
+  FileDescriptor fd = open_to_read_in(system_, dir, name, false);
   if (!fd.is_open()) {
     if (errno == ENOENT) return {};
     throw std::system_error(errno, std::generic_category(), "open " + path.string());
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0)
+  if (system_.fstat(fd.get(), &st) != 0)
     throw std::system_error(errno, std::generic_category(), "stat " + path.string());
   Existing existing{true, true, st.st_mode, st.st_size};
   // Unchanged since we loaded or wrote it, and readable now: it still loads.
@@ -135,12 +164,12 @@ std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struc
   read_buffer_.resize(READ_PIECE);
   for (bool rewrite : {false, true}) {
     PieceParser parser(storage, MAX_JSON_DEPTH, rewrite);
-    read_pieces(fd, path, st, read_buffer_,
+    read_pieces(system_, fd, path, st, read_buffer_,
                 [&](std::string_view piece) { return parser.write(piece); });
     std::optional<json::value> parsed = parser.finish();
     if (parsed || !parser.long_exponent()) return parsed;
     // Rare enough to read twice rather than slow every reading.
-    if (::lseek(fd, 0, SEEK_SET) != 0)
+    if (system_.lseek(fd, 0, SEEK_SET) != 0)
       throw std::system_error(errno, std::generic_category(), "seek " + path.string());
   }
   return std::nullopt;
@@ -148,14 +177,15 @@ std::optional<json::value> Store::parse_file(int fd, const fs::path& path, struc
 
 Store::Target Store::target() const {
   // A link stays a link: its target is what is replaced.
-  fs::path path = resolve_links(data_file());
+  fs::path path = resolve_links(system_, data_file());
   fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   return {path, folder, path.filename().string(), path != data_file()};
 }
 
-void Store::save_data(const json::value& doc) {
+void Store::save_data(const Held& held, const json::value& doc) {
+  check(held);
   auto [target, folder, name, through_link] = this->target();
-  FileDescriptor dir = open_folder(folder);
+  FileDescriptor dir = open_folder(system_, folder);
   Existing existing = inspect_existing(dir.get(), name, target);
   // A link may name any file, the system's own included: only a household is
   // replaced through one.
@@ -163,7 +193,7 @@ void Store::save_data(const json::value& doc) {
     throw std::runtime_error(target.string() +
                              ", which the data file links to, is not a household: left as it is");
 
-  NewFile file(dir.get(), folder, new_file_prefix(name), 0644);
+  NewFile file(system_, dir.get(), folder, new_file_prefix(name), 0644);
   if (existing.exists)
     file.set_mode(existing.mode & 07777);  // the user's choice of who may read it
   std::size_t size = 0;
@@ -184,23 +214,26 @@ void Store::save_data(const json::value& doc) {
   // A file that does not load may be the only copy of the user's data; one
   // copy of the same bytes is enough.
   std::string aside_prefix = name + ".unreadable-";
-  if (existing.exists && !existing.loads && !has_copy(dir.get(), folder, name, aside_prefix))
-    keep_aside(dir.get(), folder, name, aside_prefix + time_stamp());
+  if (existing.exists && !existing.loads &&
+      !has_copy(system_, dir.get(), folder, name, aside_prefix))
+    keep_aside(system_, dir.get(), folder, name, aside_prefix + time_stamp());
   // Declared before the rename and so removed after it, whatever happens.
-  Retired previous(dir.get(), folder, name, existing.exists && existing.loads ? existing.size : 0);
+  Retired previous(system_, dir.get(), folder, name,
+                   existing.exists && existing.loads ? existing.size : 0);
   file.rename_to(name);
   last_size_ = size;
   known_good_.reset();
-  sync_folder(dir.get(), folder);
+  sync_folder(system_, dir.get(), folder);
   // Remembered only if it is still the file we wrote, untouched since.
   struct stat now {};
-  if (::fstatat(dir.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (system_.fstatat(dir.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
       now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
       nanoseconds(now.st_mtim) == nanoseconds(written.st_mtim) && now.st_size == written.st_size)
     known_good_ = file_id(now);
 }
 
-void Store::remove_leftovers() {
+void Store::remove_leftovers(const Held& held) {
+  check(held);
   try {
     Target t = target();
     ::remove_leftovers(t.folder, new_file_prefix(t.name));
@@ -210,10 +243,14 @@ void Store::remove_leftovers() {
   }
 }
 
-std::span<unsigned char> Store::document_arena() {
+std::span<unsigned char> Store::document_arena(const Held& held) {
+  check(held);
   // A parsed document takes about one and a half times its text; an operation
   // that needs more takes the rest from the heap.
   std::size_t want = size_hint() / 2 * 3 + (std::size_t{1} << 20);
+#if defined(__SANITIZE_ADDRESS__)
+  if (arena_) ASAN_UNPOISON_MEMORY_REGION(arena_.get(), arena_size_);
+#endif
   if (arena_size_ < want || oversized(arena_size_, want)) {
     bool shrinking = arena_size_ > want;
     arena_.reset();
@@ -223,6 +260,15 @@ std::span<unsigned char> Store::document_arena() {
     arena_ = std::make_unique_for_overwrite<unsigned char[]>(arena_size_);
   }
   return {arena_.get(), arena_size_};
+}
+
+void Store::release_document_arena(const Held& held) {
+  check(held);
+  // A value of the finished operation's document that is still used reads
+  // memory the next operation overwrites: poisoned, such a use is caught.
+#if defined(__SANITIZE_ADDRESS__)
+  if (arena_) ASAN_POISON_MEMORY_REGION(arena_.get(), arena_size_);
+#endif
 }
 
 std::string Store::get_installed_version() const {

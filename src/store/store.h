@@ -14,19 +14,46 @@
 #include <span>
 #include <string>
 
+#include "store/file_system.h"
+
 namespace json = boost::json;
 
 class Store {
  public:
   // base_dir is the installation folder: the data file and Data/ live there.
-  explicit Store(std::filesystem::path base_dir);
+  // Its files are reached through system (the real calls unless a test
+  // gives others), which must outlive the store.
+  explicit Store(std::filesystem::path base_dir, FileSystem& system = FileSystem::real());
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The store's lock, held: what the calls marked "under the lock" take as
+  // their first argument, so that a call without the lock does not compile.
+  // Only locking the store makes one.
+  class Held {
+   public:
+    // Takes the store's lock, waiting for it.
+    explicit Held(Store& store) : store_(&store), lock_(store.mutex_) {}
+    // Takes over a lock of the store already taken; throws std::logic_error
+    // when taken does not hold the store's lock.
+    Held(Store& store, std::unique_lock<std::mutex> taken);
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    friend class Store;
+    Store* store_;
+    std::unique_lock<std::mutex> lock_;
+  };
 
   const std::filesystem::path& base_dir() const { return base_dir_; }
   std::filesystem::path data_file() const { return base_dir_ / "velmora_data.json"; }
   std::filesystem::path data_folder() const { return base_dir_ / "Data"; }
   std::filesystem::path version_file() const { return data_folder() / "velmora_version.txt"; }
 
-  // Operations on the document hold this from their load to their save.
+  // The mutex under Held, for a caller that must take it its own way (with a
+  // wait bounded elsewhere, or never to release it) and then hands it to Held.
   std::mutex& lock() { return mutex_; }
 
   // The stored document with missing top-level keys defaulted, or a fresh
@@ -34,9 +61,9 @@ class Store {
   // A data file that exists but cannot be opened or read (not a regular file,
   // no permission, no descriptor left, an I/O error) throws: acting on the
   // defaults would let the next save destroy it. Opening never blocks. A good
-  // load replaces the category lists. Call with the lock held. The document's
+  // load replaces the category lists. Under the lock. The document's
   // values are allocated from storage (the default heap when none is given).
-  json::object load_data(json::storage_ptr storage = {});
+  json::object load_data(const Held& held, json::storage_ptr storage = {});
 
   // Replaces the data file whole and durably: a new file in its folder (the
   // folder of its target when it is a symbolic link, which stays a link),
@@ -48,13 +75,13 @@ class Store {
   // MAX_DOCUMENT_DEPTH, holding a number that is not finite, or whose file
   // would be larger than max_file_size() is refused. Throws on any failure;
   // up to the rename the previous file stays in place, and no new file is
-  // left. Call with the lock held.
-  void save_data(const json::value& doc);
+  // left. Under the lock.
+  void save_data(const Held& held, const json::value& doc);
 
-  // The largest data file a save writes; tests set a smaller one. Call with the lock held.
+  // The largest data file a save writes; tests set a smaller one. Under the lock.
   static constexpr std::size_t MAX_FILE_SIZE = std::size_t{512} << 20;
   std::size_t max_file_size() const { return max_file_size_; }
-  void set_max_file_size(std::size_t bytes) { max_file_size_ = bytes; }
+  void set_max_file_size(const Held& held, std::size_t bytes);
 
   // The category lists, as stored (any JSON value). Read and set under the lock.
   const json::value& joint_categories() const { return joint_; }
@@ -62,13 +89,13 @@ class Store {
   const json::value& savings_types() const { return savings_; }
   // The lists outlive the operation that sets them, so they are copied onto
   // the default heap whatever storage the given values live in.
-  void set_category_lists(const json::value& joint, const json::value& personal,
+  void set_category_lists(const Held& held, const json::value& joint, const json::value& personal,
                           const json::value& savings);
 
   // Removes what saves of a process that ended before finishing them left
   // beside the data file: their new files and the old files' second names,
-  // exactly as they are named, never another file.
-  void remove_leftovers();
+  // exactly as they are named, never another file. Under the lock.
+  void remove_leftovers(const Held& held);
 
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
   std::string get_installed_version() const;
@@ -76,8 +103,11 @@ class Store {
   // Memory for one operation's working document, reused from operation to
   // operation (under the lock) so that a document-sized tree does not fault in
   // fresh pages on every request. Sized from the data file, and given back
-  // when it is far larger than the current file needs.
-  std::span<unsigned char> document_arena();
+  // when it is far larger than the current file needs. The memory is the
+  // store's again once the holder calls release_document_arena; in a build
+  // with AddressSanitizer, any use after that is reported as an error.
+  std::span<unsigned char> document_arena(const Held& held);
+  void release_document_arena(const Held& held);
 
   // The size of the data file as last read or written (0 when there was
   // none): a guess at the size of the next text written, so that it is laid
@@ -115,6 +145,8 @@ class Store {
     bool through_link = false;
   };
   Target target() const;
+  // Throws std::logic_error unless held is this store's lock.
+  void check(const Held& held) const;
   Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
   // The file open as fd parsed as it is read, a piece at a time through
   // read_buffer_; st gets its status from before the read. Nothing when it is
@@ -123,6 +155,7 @@ class Store {
                                         json::storage_ptr storage);
 
   std::filesystem::path base_dir_;
+  FileSystem& system_;
   std::mutex mutex_;
   json::value joint_ = json::array();
   json::value personal_ = json::array();

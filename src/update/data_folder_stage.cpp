@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <system_error>
 #include <vector>
 
 #include "service/page.h"
+#include "store/files.h"
 #include "update/https_get.h"
 
 namespace fs = std::filesystem;
@@ -19,27 +19,9 @@ namespace {
 
 constexpr std::string_view STAGING_PART = ".velmora-update-";
 constexpr std::string_view SET_ASIDE_PART = ".velmora-old-";
-constexpr std::size_t HEX_DIGITS = 16;
-
-std::string random_hex() {
-  static const char* const DIGITS = "0123456789abcdef";
-  std::random_device device;
-  std::uint64_t bits = (std::uint64_t{device()} << 32) ^ device();
-  std::string hex(HEX_DIGITS, '0');
-  for (char& c : hex) {
-    c = DIGITS[bits & 0xF];
-    bits >>= 4;
-  }
-  return hex;
-}
-
 bool is_generated(std::string_view name, std::string_view folder_name, std::string_view part) {
-  if (name.size() != folder_name.size() + part.size() + HEX_DIGITS) return false;
-  if (!name.starts_with(folder_name) || name.substr(folder_name.size(), part.size()) != part)
-    return false;
-  std::string_view hex = name.substr(folder_name.size() + part.size());
-  return std::all_of(hex.begin(), hex.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return name.starts_with(folder_name) &&
+         generated_name(name.substr(folder_name.size()), part);
 }
 
 [[noreturn]] void fail(const std::string& what, const std::error_code& ec) {

@@ -152,7 +152,10 @@ TEST(Leftovers, OnlyNamesThatSavesGenerateAreRemoved) {
   Contents files;
   for (const auto& [name, removed] : names) files[name] = name;
   Folder folder(files);
-  Store(folder.path()).remove_leftovers();
+  {
+    Store store(folder.path());
+    store.remove_leftovers(Store::Held(store));
+  }
   for (const auto& [name, removed] : names)
     EXPECT_EQ(folder.read(name), removed ? std::nullopt : std::optional<std::string>(name)) << name;
 }
@@ -170,7 +173,7 @@ TEST(Leftovers, ASaveCutOffHalfwayLeavesANameThatStartUpRemoves) {
     signal(SIGXFSZ, SIG_DFL);
     Store store(folder.path());
     try {
-      store.save_data(json::object{{"user_name", std::string(1 << 20, 'x')}});
+      store.save_data(Store::Held(store), json::object{{"user_name", std::string(1 << 20, 'x')}});
     } catch (...) {
     }
     _exit(0);
@@ -184,7 +187,10 @@ TEST(Leftovers, ASaveCutOffHalfwayLeavesANameThatStartUpRemoves) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_TRUE(left[0].starts_with("velmora_data.json.tmp-")) << left[0];
 
-  Store(folder.path()).remove_leftovers();
+  {
+    Store store(folder.path());
+    store.remove_leftovers(Store::Held(store));
+  }
   EXPECT_FALSE(fs::exists(folder.path() / left[0])) << left[0];
   EXPECT_EQ(folder.read("velmora_data.json"), "{}");
 }

@@ -127,12 +127,13 @@ TEST(DataFile, OneThatCanNoLongerBeOpenedFailsLoadsAndSavesEvenAfterAGoodLoad) {
     write_text(file, GOOD);
     std::string problems = in_child([&, &lose = lose_access]() -> std::string {
       Store store(tmp.path());
-      store.load_data();
+      Store::Held held(store);
+      store.load_data(held);
       std::string problem = lose(file);
       if (!problem.empty()) return problem;
       std::string found;
       try {
-        store.load_data();
+        store.load_data(held);
         found += "the load gave a document; ";
       } catch (const std::system_error&) {
       }
@@ -143,7 +144,7 @@ TEST(DataFile, OneThatCanNoLongerBeOpenedFailsLoadsAndSavesEvenAfterAGoodLoad) {
       limit.rlim_cur = std::min(limit.rlim_max, limit.rlim_cur + 1);
       setrlimit(RLIMIT_NOFILE, &limit);
       try {
-        store.save_data(J(R"({"user_name": "replaced"})"));
+        store.save_data(held, J(R"({"user_name": "replaced"})"));
         found += "the save went through; ";
       } catch (const std::system_error&) {
       }
@@ -270,7 +271,7 @@ TEST(DataFile, AWriteThatFailsHalfwayLeavesThePreviousFileWholeAndNoOtherFile) {
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
     Store store(tmp.path());
     try {
-      store.save_data(json::object{{"user_name", std::string(1 << 20, 'x')}});
+      store.save_data(Store::Held(store), json::object{{"user_name", std::string(1 << 20, 'x')}});
     } catch (const std::system_error& e) {
       return e.code() == std::errc::file_too_large ? "" : std::string("other failure: ") + e.what();
     }
@@ -476,8 +477,7 @@ TEST(DataFile, NoSaveWritesAFileLargerThanTheBound) {
     TestService s;
     s.write_raw(GOOD);
     {
-      std::lock_guard<std::mutex> hold(s.store().lock());
-      s.store().set_max_file_size(c.bound);
+      s.store().set_max_file_size(Store::Held(s.store()), c.bound);
     }
     const std::string skeleton = write_file_form(json::object{{"user_name", ""}});
     json::value doc = json::object{{"user_name", std::string(c.file_size - skeleton.size(), 'x')}};
@@ -557,18 +557,19 @@ TEST(DataFile, NumbersReadBackAsTheSameDoubles) {
 TEST(DataFile, MemoryForALargeDocumentIsGivenBackAfterASmallOne) {
   TempFolder tmp;
   Store store(tmp.path());
+  Store::Held held(store);
   auto load = [&] {
-    std::span<unsigned char> memory = store.document_arena();
+    std::span<unsigned char> memory = store.document_arena(held);
     json::monotonic_resource arena(memory.data(), memory.size());
-    store.load_data(json::storage_ptr(&arena));
+    store.load_data(held, json::storage_ptr(&arena));
   };
   json::array big;
   for (int i = 0; i < 200000; ++i) big.push_back(json::object{{"amount", i + 0.5}, {"n", "e"}});
-  store.save_data(json::object{{"big", std::move(big)}});
+  store.save_data(held, json::object{{"big", std::move(big)}});
   load();
   load();
   EXPECT_GT(store.retained_bytes(), std::size_t{16} << 20);
-  store.save_data(json::object{{"user_name", "small"}});
+  store.save_data(held, json::object{{"user_name", "small"}});
   load();
   load();
   EXPECT_LT(store.retained_bytes(), std::size_t{4} << 20);

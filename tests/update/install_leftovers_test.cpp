@@ -19,6 +19,9 @@ TEST(InstallLeftovers, OnlyTheShapesAnInstallGeneratesAreRemoved) {
       {"Data/static/js/.velmora-update-3141592", false},
       {"Data/static/js/.velmora-update--7", false},
       {"Data/static/js/velmora-update-1-2", false},
+      {"Data/static/js/.velmora-update-0123456789abcdef", true},
+      {"Data/static/js/.velmora-update-0123456789abcdeg", false},
+      {"Data/static/js/.velmora-update-0123456789abcde", false},
       {"Data.velmora-update-0123456789abcdef/static/a.css", true},
       {"Data.velmora-old-fedcba9876543210/templates/index.html", true},
       {"Data.velmora-update-0123456789abcde/a", false},    // 15 digits
