@@ -256,14 +256,17 @@ void write_pretty(Out& out, const json::value& v, std::size_t depth, std::size_t
   }
 }
 
-void write_sorted(Out& out, const json::value& v) {
+// The compact form, with every object's keys sorted by code point, or in
+// stored order.
+void write_compact(Out& out, const json::value& v, bool sorted) {
   if (v.is_object()) {
     const auto& o = v.get_object();
     std::vector<const json::key_value_pair*> members;
     members.reserve(o.size());
     for (const auto& kv : o) members.push_back(&kv);
     // UTF-8 byte order is code point order.
-    std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
+    if (sorted)
+      std::sort(members.begin(), members.end(), [](auto* a, auto* b) { return a->key() < b->key(); });
     out.push_back('{');
     bool first = true;
     for (const auto* kv : members) {
@@ -271,7 +274,7 @@ void write_sorted(Out& out, const json::value& v) {
       first = false;
       append_string(out, kv->key());
       out.push_back(':');
-      write_sorted(out, kv->value());
+      write_compact(out, kv->value(), sorted);
     }
     out.push_back('}');
   } else if (v.is_array()) {
@@ -280,7 +283,7 @@ void write_sorted(Out& out, const json::value& v) {
     for (const auto& e : v.get_array()) {
       if (!first) out.push_back(',');
       first = false;
-      write_sorted(out, e);
+      write_compact(out, e, sorted);
     }
     out.push_back(']');
   } else {
@@ -700,44 +703,14 @@ void write_file_form(const json::value& v, const TextSink& sink, std::size_t max
 
 std::string write_answer_form(const json::value& v, std::size_t size_hint) {
   Out out(size_hint + 256);
-  write_sorted(out, v);
+  write_compact(out, v, true);
   out.push_back('\n');
   return std::move(out).take();
 }
 
-namespace {
-
-void write_compact(Out& out, const json::value& v) {
-  if (v.is_object()) {
-    out.push_back('{');
-    bool first = true;
-    for (const auto& kv : v.get_object()) {
-      if (!first) out.push_back(',');
-      first = false;
-      append_string(out, kv.key());
-      out.push_back(':');
-      write_compact(out, kv.value());
-    }
-    out.push_back('}');
-  } else if (v.is_array()) {
-    out.push_back('[');
-    bool first = true;
-    for (const auto& e : v.get_array()) {
-      if (!first) out.push_back(',');
-      first = false;
-      write_compact(out, e);
-    }
-    out.push_back(']');
-  } else {
-    append_scalar(out, v);
-  }
-}
-
-}  // namespace
-
 std::string write_stored_form(const json::value& v, std::size_t size_hint) {
   Out out(size_hint + 256);
-  write_compact(out, v);
+  write_compact(out, v, false);
   out.push_back('\n');
   return std::move(out).take();
 }
