@@ -12,11 +12,10 @@ import http.client
 import json
 import os
 import shutil
-import signal
-import subprocess
-import sys
 import tempfile
 import time
+
+from bench_server import start_server, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -53,27 +52,15 @@ def main():
         data_file = os.path.join(folder, "velmora_data.json")
         with open(data_file, "w") as f:
             json.dump(household(a.entries), f)
-        server = os.path.join(folder, "velmora-server")
-        shutil.copy2(a.server, server)
-        proc = subprocess.Popen([server], cwd=folder, start_new_session=True, stderr=subprocess.DEVNULL)
+        proc, _ = start_server(a.server, folder, lambda: post("/api/heartbeat", ""), quiet=True)
         try:
-            end = time.time() + 20
-            while True:
-                try:
-                    post("/api/heartbeat", "")
-                    break
-                except OSError:
-                    if time.time() > end:
-                        raise SystemExit("velmora-server did not start (is port 5050 free?)")
-                    time.sleep(0.1)
             # Load and save alone, for comparison: a change that touches no long list.
             post("/api/goal/add", '{"name": "x", "target": 1}')
             _, baseline = post("/api/goal/add", '{"name": "x", "target": 1}')
             s1, cat = post("/api/budget_category/delete", '{"name": "FOOD"}')
             s2, contribution = post("/api/personal/expense/delete", '{"index": 0}')
         finally:
-            os.killpg(proc.pid, signal.SIGTERM)
-            proc.wait(10)
+            stop_server(proc)
         with open(data_file) as f:
             doc = json.load(f)
         left_cats = len(doc["profiles"][0]["personal_budget_categories"])

@@ -13,12 +13,13 @@ import argparse
 import http.client
 import os
 import shutil
-import signal
 import socket
 import subprocess
 import sys
 import tempfile
 import time
+
+from bench_server import start_server, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REQUEST = b"GET /api/data HTTP/1.1\r\nHost: 127.0.0.1:5050\r\n\r\n"
@@ -55,19 +56,8 @@ def main():
         data_file = os.path.join(folder, "velmora_data.json")
         subprocess.run([sys.executable, os.path.join(HERE, "make_heavy_doc.py"), data_file], check=True)
         size = os.path.getsize(data_file)
-        server = os.path.join(folder, "velmora-server")
-        shutil.copy2(a.server, server)
-        proc = subprocess.Popen([server], cwd=folder, start_new_session=True)
+        proc, _ = start_server(a.server, folder, lambda: timed_get("/api/meta", 5))
         try:
-            end = time.time() + 20
-            while True:
-                try:
-                    timed_get("/api/meta", 5)
-                    break
-                except OSError:
-                    if time.time() > end:
-                        raise SystemExit("velmora-server did not start (is port 5050 free?)")
-                    time.sleep(0.1)
             status, length, first = timed_get("/api/data")
             rss_before = status_kib(proc.pid, "VmRSS") * 1024
 
@@ -90,8 +80,7 @@ def main():
             timed_get("/api/meta", 5)
             rss_after = status_kib(proc.pid, "VmRSS") * 1024
         finally:
-            os.killpg(proc.pid, signal.SIGTERM)
-            proc.wait(10)
+            stop_server(proc)
 
         print(f"document: {size / 1e6:.1f} MB; answer {length / 1e6:.1f} MB; first GET /api/data {first * 1000:.0f} ms")
         print(f"with {a.clients} clients that do not read:")

@@ -14,13 +14,14 @@ import http.client
 import json
 import os
 import shutil
-import signal
 import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+from bench_server import start_server, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # An expense of the current period; the heavy document's last period is open.
@@ -72,22 +73,13 @@ def main():
             raise SystemExit("port 5050 is busy: stop whatever listens there first")
         except OSError:
             pass
-        server = os.path.join(folder, "velmora-server")
-        shutil.copy2(a.server, server)
-        proc = subprocess.Popen([server], cwd=folder, start_new_session=True)
+        def connected():
+            conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)
+            request(conn, "POST", "/api/heartbeat")
+            return conn
+
+        proc, conn = start_server(a.server, folder, connected)
         try:
-            end = time.time() + 20
-            while True:
-                try:
-                    conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)
-                    request(conn, "POST", "/api/heartbeat")
-                    break
-                except OSError:
-                    if time.time() > end:
-                        raise SystemExit("velmora-server did not start (is port 5050 free?)")
-                    time.sleep(0.1)
-            if proc.poll() is not None:
-                raise SystemExit("velmora-server ended at start")
             change = timed(lambda: request(conn, "POST", "/api/goal/add", '{"name": "bench", "target": 10}'), a.runs)
             expense = timed(lambda: request(conn, "POST", "/api/personal/expense/add", EXPENSE_BODY), a.runs)
             data = timed(lambda: request(conn, "GET", "/api/data"), a.runs)
@@ -98,8 +90,7 @@ def main():
             save = timed(lambda: request(conn, "POST", "/api/save", whole), a.runs)
             peak_with_save = peak_rss_kib(proc.pid) * 1024
         finally:
-            os.killpg(proc.pid, signal.SIGTERM)
-            proc.wait(10)
+            stop_server(proc)
 
         def reference(change_doc):
             def run():
