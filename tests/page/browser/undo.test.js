@@ -11,14 +11,19 @@ let browser;
 before(async () => { browser = await launchBrowser(); });
 after(() => browser.close());
 
-
-test('a deleted expense comes back with undo, and the change before it too', async (t) => {
-  const server = await serverFor(t, { doc: household() });
-  const page = await pageFor(t, browser, { hash: '#personal' });
+// The change that the undos below take back: an income of £12.50.
+async function addRefund(page) {
   await page.getByLabel('Income description').fill('Refund');
   await page.getByLabel('Income amount').fill('12.5');
   await page.getByRole('button', { name: 'Add income' }).click();
   await notice(page, 'Income added.');
+}
+
+
+test('a deleted expense comes back with undo, and the change before it too', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await addRefund(page);
   const before = server.readDoc();
 
   await page.getByRole('button', { name: 'Delete expense Weekly shop £82.40' }).click();
@@ -75,10 +80,7 @@ test('an undo keeps the periods in their stored order, which decides the next cu
     [APRIL]: period(APRIL, { period_start: '2025-04-01', period_end: '2025-04-30' }) };
   const server = await serverFor(t, { doc: household({ periods }) });
   const page = await pageFor(t, browser, { hash: '#personal' });
-  await page.getByLabel('Income description').fill('Refund');
-  await page.getByLabel('Income amount').fill('12.5');
-  await page.getByRole('button', { name: 'Add income' }).click();
-  await notice(page, 'Income added.');
+  await addRefund(page);
   await page.getByRole('button', { name: 'Undo: Income added' }).click();
   await notice(page, 'Undone: Income added.');
   assert.deepEqual(Object.keys(server.readDoc().periods), [PERIOD, MAY, APRIL]);
@@ -90,10 +92,7 @@ test('an undo keeps the periods in their stored order, which decides the next cu
 test('an undo after a change made elsewhere is refused and loses neither change', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser, { hash: '#personal' });
-  await page.getByLabel('Income description').fill('Refund');
-  await page.getByLabel('Income amount').fill('12.5');
-  await page.getByRole('button', { name: 'Add income' }).click();
-  await notice(page, 'Income added.');
+  await addRefund(page);
 
   // Another window adds a goal meanwhile.
   assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
