@@ -1,11 +1,10 @@
 // velmora: the local service and the desktop window, until the window closes.
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
+#include <future>
 
 #include "app/startup.h"
 #include "app/window.h"
@@ -29,10 +28,11 @@ int main(int argc, char** argv) {
   Application app(argc, argv);
   WindowAPI bridge;
   app.shell().window = &bridge;
-  // A port that stays taken ends only the service thread; the window still opens.
-  app.start_service(nullptr);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  app.initial_load();
+  // The window opens once the service listens; a port that stays taken ends
+  // only the service thread, and the window still opens.
+  std::promise<void> ready;
+  app.start_service([&ready] { ready.set_value(); }, [&ready] { ready.set_value(); });
+  ready.get_future().wait();
 
   DesktopWindow window("http://127.0.0.1:" + std::to_string(PORT) + "/", APP_NAME, bridge);
   bridge.set_window(&window);

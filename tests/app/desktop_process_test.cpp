@@ -1,9 +1,12 @@
 // The real velmora under Xvfb with a window manager: the window, the bridge
 // from the page, set_title, close and restart; and a start without a display.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +259,55 @@ TEST_F(DesktopTest, WindowTitleBridgeAndClose) {
   command(R"({"id": 7, "call": "close"})");
   EXPECT_EQ(app_.wait_exit(5), 0) << app_.output();
   EXPECT_FALSE(port_5050_open());
+}
+
+// A listening socket on 127.0.0.1:5050 that accepts nobody, for as long as it lives.
+class PortHolder {
+ public:
+  PortHolder() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(5050);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    held_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd_, 16) == 0;
+  }
+  ~PortHolder() { release(); }
+  bool held() const { return held_; }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(DesktopTest, ThePageIsAskedForOnlyOnceTheServiceListens) {
+  // The page asks the service once, without retrying, and shows the answer in
+  // the title; the stored config's lists must be in it.
+  fs::copy_file(fs::path(VELMORA_APP_TEST_DIR) / "first_request_page.html",
+                app_.folder() / "Data" / "templates" / "index.html",
+                fs::copy_options::overwrite_existing);
+  write_text(app_.folder() / "velmora_data.json",
+             R"({"setup_done": true, "config": {"joint_categories": ["Rent", "Zeta"]}})");
+  // The port stays taken for a while, so the service binds late: a page asked
+  // for before then would find nobody answering it.
+  PortHolder holder;
+  ASSERT_TRUE(holder.held());
+  start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  holder.release();
+
+  std::string id = wait_window();
+  ASSERT_FALSE(id.empty()) << "no window appeared\n" << app_.output();
+  EXPECT_TRUE(eventually([&] { return title(id) == "answered 200 Rent,Zeta"; }, 30))
+      << title(id) << "\n" << app_.output();
+  EXPECT_EQ(app_.output().find("cannot listen"), std::string::npos) << app_.output();
+  EXPECT_TRUE(app_.wait_listening());
 }
 
 TEST_F(DesktopTest, ClosingTheWindowThroughTheWindowManagerEndsWith0) {
