@@ -74,7 +74,7 @@ std::string text_of(JSCValue* value) {
 
 DesktopWindow::DesktopWindow(const std::string& address, const std::string& title,
                              WindowAPI& bridge)
-    : bridge_(bridge), loop_thread_(std::this_thread::get_id()) {
+    : bridge_(bridge), loop_thread_(std::this_thread::get_id()), address_(address) {
   if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
     scheme_ = g_uri_get_scheme(uri);
     host_ = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
@@ -129,8 +129,24 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-  webkit_web_view_load_uri(view_, address.c_str());
   gtk_widget_show_all(window_);
+  // An empty page at the page's own address starts the web and network
+  // processes now, while the service starts. Loading the page later at the
+  // same address takes its place in the history and keeps its process.
+  std::string placeholder =
+      std::string("<!doctype html><html style=\"background:") + BACKGROUND + "\"></html>";
+  webkit_web_view_load_html(view_, placeholder.c_str(), address.c_str());
+}
+
+void DesktopWindow::load_page() {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer self) {
+        auto* me = static_cast<DesktopWindow*>(self);
+        if (!me->destroyed_) webkit_web_view_load_uri(me->view_, me->address_.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 void DesktopWindow::run() {
