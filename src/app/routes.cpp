@@ -2,6 +2,7 @@
 
 #include "app/process.h"
 #include "household/document_api.h"
+#include "household/history.h"
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
@@ -33,6 +34,11 @@ RouteTable route_table(Shell& shell) {
       reads("GET", "/api/meta", B::None, api_meta),
       // beside the documented table: the document in stored key order, for the page
       reads("GET", "/api/document", B::None, api_document),
+      // beside the documented table: the history of versions, undo and redo
+      changes("POST", "/api/undo", B::None, api_undo),
+      changes("POST", "/api/redo", B::None, api_redo),
+      reads("GET", "/api/versions", B::None, api_versions),
+      changes("POST", "/api/versions/restore", B::Json, api_restore_version),
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),

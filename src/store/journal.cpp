@@ -540,7 +540,8 @@ std::vector<Journal::Entry> Journal::prune(std::uint64_t current_size, std::time
     keep[i] = i + limits_.keep_last >= n || (first_of_day && day >= oldest_day);
   }
   keep[n - 1] = true;
-  std::uint64_t bound = std::min(limits_.size_cap, limits_.size_factor * current_size);
+  std::uint64_t bound = std::min(limits_.size_cap,
+                                 std::max(limits_.size_floor, limits_.size_factor * current_size));
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < n; ++i)
     if (keep[i]) total += entries_[i].size;

@@ -39,12 +39,14 @@ struct FileIdentity {
 
 // Which versions pruning keeps: the newest keep_last, and the first of each
 // day for keep_days days, all together within size_factor times the data
-// file and within size_cap bytes, the oldest going first. The newest version
-// always stays.
+// file (but never less than size_floor) and within size_cap bytes, the oldest
+// going first. The newest version always stays.
 struct JournalLimits {
   std::size_t keep_last = 100;
   int keep_days = 60;
   std::uint64_t size_factor = 20;
+  // A household saved nearly empty by mistake must not take its history with it.
+  std::uint64_t size_floor = std::uint64_t{16} << 20;
   std::uint64_t size_cap = std::uint64_t{2} << 30;
 };
 
