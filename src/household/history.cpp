@@ -17,8 +17,9 @@ std::optional<long long> version_id(const json::value& id) {
   if (id.is_int64()) return id.get_int64();
   if (id.is_uint64()) {
     // Beyond every id a journal gives: no such version.
-    return id.get_uint64() > static_cast<std::uint64_t>(INT64_MAX) ? 0
-                                                                   : static_cast<long long>(id.get_uint64());
+    return id.get_uint64() > static_cast<std::uint64_t>(INT64_MAX)
+               ? 0
+               : static_cast<long long>(id.get_uint64());
   }
   if (id.is_double()) {
     double d = id.get_double();

@@ -98,8 +98,8 @@ std::optional<NameParts> parse_version_name(std::string_view name) {
   if (dash == std::string_view::npos || dash < 8 || dash > 18) return std::nullopt;
   std::string_view number = name.substr(0, dash);
   std::string_view rest = name.substr(dash + 1);
-  if (!all_digits(number) || rest.size() < 15 || rest[8] != '-' ||
-      !all_digits(rest.substr(0, 8)) || !all_digits(rest.substr(9, 6)))
+  if (!all_digits(number) || rest.size() < 15 || rest[8] != '-' || !all_digits(rest.substr(0, 8)) ||
+      !all_digits(rest.substr(9, 6)))
     return std::nullopt;
   NameParts parts;
   parts.id = std::stoll(std::string(number));
@@ -215,8 +215,8 @@ std::optional<FileIdentity> Journal::identity_of(int dir, const std::string& nam
 }
 
 Journal::Session Journal::open(int dir, const fs::path& folder,
-                               const std::optional<FileIdentity>& current, bool create,
-                               mode_t mode, bool want_scan) {
+                               const std::optional<FileIdentity>& current, bool create, mode_t mode,
+                               bool want_scan) {
   Session s;
   s.path = folder / FOLDER;
   s.mode = mode & 07777;
@@ -245,8 +245,8 @@ Journal::Session Journal::open(int dir, const fs::path& folder,
   int flags = (create ? O_RDWR | O_APPEND : O_RDONLY) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   s.index = FileDescriptor(sys_, sys_.openat(s.folder.get(), INDEX, flags));
   if (!s.index.is_open() && errno == ENOENT && create) {
-    s.index = FileDescriptor(sys_, sys_.openat(s.folder.get(), INDEX, flags | O_CREAT | O_EXCL,
-                                               s.mode & 0666));
+    s.index = FileDescriptor(
+        sys_, sys_.openat(s.folder.get(), INDEX, flags | O_CREAT | O_EXCL, s.mode & 0666));
     if (s.index.is_open() && sys_.fchmod(s.index.get(), s.mode) != 0)
       throw_errno("chmod " + index_path);
   }
@@ -329,8 +329,7 @@ bool Journal::parse_index(const std::string& text) {
       return false;
     auto n = whole<long long>(*id);
     auto bytes = whole<std::uint64_t>(*size);
-    if (!n || *n <= 0 || !bytes || !time->is_string() || !route->is_string() ||
-        !name->is_string())
+    if (!n || *n <= 0 || !bytes || !time->is_string() || !route->is_string() || !name->is_string())
       return false;
     e.id = *n;
     e.size = *bytes;
@@ -530,7 +529,8 @@ void Journal::record(Pending& kept, const FileIdentity& written,
 std::vector<Journal::Entry> Journal::prune(std::uint64_t current_size, std::time_t now) {
   std::vector<Entry> dropped;
   if (entries_.empty()) return dropped;
-  std::string oldest_day = format(now - static_cast<std::time_t>(limits_.keep_days) * 86400, "%Y-%m-%d");
+  std::string oldest_day =
+      format(now - static_cast<std::time_t>(limits_.keep_days) * 86400, "%Y-%m-%d");
   std::set<std::string> days_seen;
   std::vector<bool> keep(entries_.size(), false);
   std::size_t n = entries_.size();
@@ -540,8 +540,8 @@ std::vector<Journal::Entry> Journal::prune(std::uint64_t current_size, std::time
     keep[i] = i + limits_.keep_last >= n || (first_of_day && day >= oldest_day);
   }
   keep[n - 1] = true;
-  std::uint64_t bound = std::min(limits_.size_cap,
-                                 std::max(limits_.size_floor, limits_.size_factor * current_size));
+  std::uint64_t bound =
+      std::min(limits_.size_cap, std::max(limits_.size_floor, limits_.size_factor * current_size));
   std::uint64_t total = 0;
   for (std::size_t i = 0; i < n; ++i)
     if (keep[i]) total += entries_[i].size;
@@ -658,8 +658,8 @@ json::object Journal::versions(int dir, const fs::path& folder, const std::strin
       day = its_day;
       days.push_back(json::object{{"day", day}, {"versions", json::array()}});
     }
-    days.back().as_object()["versions"].as_array().push_back(json::object{
-        {"id", it->id}, {"time", it->time}, {"size", it->size}, {"route", it->route}});
+    days.back().as_object()["versions"].as_array().push_back(
+        json::object{{"id", it->id}, {"time", it->time}, {"size", it->size}, {"route", it->route}});
   }
   return json::object{{"days", std::move(days)}};
 }

@@ -92,9 +92,8 @@ class Journal {
   // history folder before it is replaced; replaced is its identity, mode its
   // permission bits (the folder and the index take them when they are made).
   // Nothing, with the reason on stderr, when the journal cannot keep it.
-  Kept keep(int dir, const std::filesystem::path& folder,
-                                const std::string& name, const FileIdentity& replaced, mode_t mode,
-                                const Change& change) noexcept;
+  Kept keep(int dir, const std::filesystem::path& folder, const std::string& name,
+            const FileIdentity& replaced, mode_t mode, const Change& change) noexcept;
   // Once the kept file has been replaced by the file of identity written
   // (of written_size bytes): records the version durably, then prunes. Never
   // throws; a failure is said on stderr and the next record rewrites the index.
@@ -105,12 +104,12 @@ class Journal {
   enum class Outcome { Ready, Nothing, ChangedSince, NotKept };
   struct Plan {
     Outcome outcome = Outcome::Nothing;
-    Change change;      // what to record when the version is put back
+    Change change;           // what to record when the version is put back
     FileDescriptor version;  // the version's file, open for reading, when Ready
     std::filesystem::path version_path;
-    Named named;        // undo and redo: the change taken back or put again
-    long long id = 0;   // restore: the version
-    std::string time;   // restore: the version's time
+    Named named;       // undo and redo: the change taken back or put again
+    long long id = 0;  // restore: the version
+    std::string time;  // restore: the version's time
   };
   // route is the route asking; id the version to restore (Kind::Restore).
   // Throws when the history cannot be read for another reason than its absence.

@@ -206,8 +206,8 @@ void Store::save_data(const Held& held, const json::value& doc, std::string_view
   replace(t, dir.get(), content, {Journal::Kind::Change, std::string(route), 0}, 0644, true);
 }
 
-void Store::replace(const Target& t, int dir, const Content& content,
-                    const Journal::Change& change, mode_t mode, bool writes_document) {
+void Store::replace(const Target& t, int dir, const Content& content, const Journal::Change& change,
+                    mode_t mode, bool writes_document) {
   const auto& [target, folder, name, through_link] = t;
   Existing existing = inspect_existing(dir, name, target);
   // A link may name any file, the system's own included: only a household is
@@ -229,8 +229,7 @@ void Store::replace(const Target& t, int dir, const Content& content,
   // A file that does not load may be the only copy of the user's data; one
   // copy of the same bytes is enough.
   std::string aside_prefix = name + ".unreadable-";
-  if (existing.exists && !existing.loads &&
-      !has_copy(system_, dir, folder, name, aside_prefix))
+  if (existing.exists && !existing.loads && !has_copy(system_, dir, folder, name, aside_prefix))
     keep_aside(system_, dir, folder, name, aside_prefix + time_stamp());
   // The replaced file becomes a version; where the journal cannot keep it, a
   // large one still gets a second name so that freeing it is off this path.

@@ -216,15 +216,14 @@ TEST(History, VersionsAreListedByDayNewestFirst) {
       {"days",
        json::array{
            json::object{{"day", "2026-12-17"},
-                        {"versions",
-                         json::array{json::object{{"id", 3},
-                                                  {"time", "2026-12-17T08:31:05"},
-                                                  {"size", after_second.size()},
-                                                  {"route", "/api/investment/pot/add"}},
-                                     json::object{{"id", 2},
-                                                  {"time", "2026-12-17T08:30:00"},
-                                                  {"size", after_first.size()},
-                                                  {"route", "/api/period/new"}}}}},
+                        {"versions", json::array{json::object{{"id", 3},
+                                                              {"time", "2026-12-17T08:31:05"},
+                                                              {"size", after_second.size()},
+                                                              {"route", "/api/investment/pot/add"}},
+                                                 json::object{{"id", 2},
+                                                              {"time", "2026-12-17T08:30:00"},
+                                                              {"size", after_first.size()},
+                                                              {"route", "/api/period/new"}}}}},
            json::object{{"day", "2026-12-16"},
                         {"versions", json::array{json::object{{"id", 1},
                                                               {"time", "2026-12-16T23:59:00"},
@@ -274,10 +273,11 @@ TEST(History, ARestoreNamesItsVersionByNumber) {
     int status;
   };
   const Case cases[] = {
-      {R"({})", 400},          {R"({"id": "1"})", 400},  {R"({"id": 1.5})", 400},
-      {R"({"id": null})", 400}, {R"({"id": true})", 400}, {R"({"id": [1]})", 400},
-      {R"({"id": 2})", 404},   {R"({"id": 0})", 404},    {R"({"id": -1})", 404},
-      {R"({"id": 18446744073709551615})", 404},
+      {R"({})", 400},           {R"({"id": "1"})", 400},
+      {R"({"id": 1.5})", 400},  {R"({"id": null})", 400},
+      {R"({"id": true})", 400}, {R"({"id": [1]})", 400},
+      {R"({"id": 2})", 404},    {R"({"id": 0})", 404},
+      {R"({"id": -1})", 404},   {R"({"id": 18446744073709551615})", 404},
   };
   for (const Case& c : cases) {
     Reply r = s.post("/api/versions/restore", c.body);

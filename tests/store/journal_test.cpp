@@ -168,14 +168,16 @@ TEST(Journal, ALostOrDamagedIndexIsRebuiltFromTheNamesAndTheDataFileIsLeftAlone)
     EXPECT_EQ(versions[1].at("time"), "2026-12-10T09:00:00");
     EXPECT_EQ(versions[1].at("size"), START.size());
     EXPECT_EQ(h.undo().outcome, c.undo);
-    EXPECT_EQ(read_text(h.file()), c.undo == Outcome::Ready ? write_file_form(named('a')) : current);
+    EXPECT_EQ(read_text(h.file()),
+              c.undo == Outcome::Ready ? write_file_form(named('a')) : current);
 
     // Changes from here on are undone as usual, and the index is whole again.
     h.save(named('c'));
     h.open();
     EXPECT_EQ(h.ids().size(), c.undo == Outcome::Ready ? 4u : 3u);
     ASSERT_EQ(h.undo().outcome, Outcome::Ready);
-    EXPECT_EQ(read_text(h.file()), c.undo == Outcome::Ready ? write_file_form(named('a')) : current);
+    EXPECT_EQ(read_text(h.file()),
+              c.undo == Outcome::Ready ? write_file_form(named('a')) : current);
   }
 }
 
