@@ -39,8 +39,8 @@ RouteTable route_table(Shell& shell) {
       reads("GET", "/api/view", B::None, api_view),
       reads("POST", "/api/view", B::Json, api_view_period),
       // beside the documented table: the history of versions, undo and redo
-      changes("POST", "/api/undo", B::None, api_undo),
-      changes("POST", "/api/redo", B::None, api_redo),
+      changes("POST", "/api/undo", B::Lenient, api_undo),
+      changes("POST", "/api/redo", B::Lenient, api_redo),
       reads("GET", "/api/versions", B::None, api_versions),
       changes("POST", "/api/versions/restore", B::Json, api_restore_version),
       changes("POST", "/api/save", B::Json, api_save),

@@ -29,13 +29,24 @@ std::optional<long long> version_id(const json::value& id) {
   return std::nullopt;
 }
 
+// The step the asker expects ({"id"} as the view's journal gave it), 0 for
+// whichever is next; nothing when the id is not a whole number.
+std::optional<long long> expected_step(Operation& op) {
+  if (!op.body().has("id")) return 0;
+  std::optional<long long> id = version_id(op.body().get("id", nullptr));
+  if (id && *id == 0) return std::nullopt;  // no step has it: never "whichever is next"
+  return id;
+}
+
 }  // namespace
 
 // The journal saves on its own (it puts back bytes, never the document), so
 // these answers ask dispatch to write nothing.
 
 Answer api_undo(Operation& op) {
-  Store::JournalStep step = op.store().undo(op.held(), "/api/undo");
+  std::optional<long long> expect = expected_step(op);
+  if (!expect) return refuse("Choose a change by its number.", 400);
+  Store::JournalStep step = op.store().undo(op.held(), "/api/undo", *expect);
   switch (step.outcome) {
     case Outcome::Ready:
       return answer(json::object{{"undone", named(step.named)}});
@@ -50,7 +61,9 @@ Answer api_undo(Operation& op) {
 }
 
 Answer api_redo(Operation& op) {
-  Store::JournalStep step = op.store().redo(op.held(), "/api/redo");
+  std::optional<long long> expect = expected_step(op);
+  if (!expect) return refuse("Choose a change by its number.", 400);
+  Store::JournalStep step = op.store().redo(op.held(), "/api/redo", *expect);
   switch (step.outcome) {
     case Outcome::Ready:
       return answer(json::object{{"redone", named(step.named)}});

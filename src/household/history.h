@@ -4,11 +4,14 @@
 
 #include "service/operation.h"
 
-// POST /api/undo: puts back the household as it was before the last change;
-// {"undone": {"route", "time"}} naming that change, or 409 when there is
-// nothing to undo or the data file has changed since that change.
+// POST /api/undo [{"id"}]: puts back the household as it was before the last
+// change; {"undone": {"route", "time"}} naming that change, or 409 when there
+// is nothing to undo, the data file has changed since that change, or id (the
+// step the view's journal offered) is not the undo that is next. 400 when id
+// is not a whole number.
 Answer api_undo(Operation& op);
-// POST /api/redo: puts back the last change undone; {"redone": {"route", "time"}}, or 409.
+// POST /api/redo [{"id"}]: puts back the last change undone; {"redone": {"route", "time"}},
+// or 409 (and 400) as undo.
 Answer api_redo(Operation& op);
 // GET /api/versions: {"days": [...]}, the kept versions, newest first.
 Answer api_versions(Operation& op);

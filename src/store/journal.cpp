@@ -631,6 +631,12 @@ Journal::Plan Journal::plan(int dir, const fs::path& folder, const std::string& 
       return p;
     }
     target = find(kind == Kind::Undo ? now->w_undo : now->w_redo);
+    // The asker named the change it offers to take back (or put again): any
+    // other one is a change it has not seen, made meanwhile by another client.
+    if (id != 0 && (!target || target->id != id)) {
+      p.outcome = Outcome::ChangedSince;
+      return p;
+    }
   }
   if (!target) return p;
   p.version_path = s.path / target->name;
@@ -676,7 +682,7 @@ json::object Journal::state(int dir, const fs::path& folder, const std::string& 
     struct stat st {};
     if (!e || sys_.fstatat(s.folder.get(), e->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       return nullptr;
-    return json::object{{"route", e->did.route}, {"time", e->did.time}};
+    return json::object{{"id", e->id}, {"route", e->did.route}, {"time", e->did.time}};
   };
   out["undo"] = named(now->w_undo);
   out["redo"] = named(now->w_redo);

@@ -111,14 +111,16 @@ class Journal {
     long long id = 0;  // restore: the version
     std::string time;  // restore: the version's time
   };
-  // route is the route asking; id the version to restore (Kind::Restore).
+  // route is the route asking; id the version to restore (Kind::Restore), or
+  // for an undo or redo the step the asker expects (the "id" state gives; 0
+  // for whichever is next): another step is refused as ChangedSince.
   // Throws when the history cannot be read for another reason than its absence.
   Plan plan(int dir, const std::filesystem::path& folder, const std::string& name, Kind kind,
             const std::string& route, long long id);
 
   // {"days": [{"day", "versions": [{"id", "time", "size", "route"}]}]}, newest first.
   json::object versions(int dir, const std::filesystem::path& folder, const std::string& name);
-  // {"undo": {"route", "time"} or null, "redo": the same}, for the data file as it is now.
+  // {"undo": {"id", "route", "time"} or null, "redo": the same}, for the data file as it is now.
   json::object state(int dir, const std::filesystem::path& folder, const std::string& name);
 
   // Removes what a rewrite of the index cut off left in the history folder

@@ -287,12 +287,12 @@ Store::JournalStep Store::step(const Held& held, Journal::Kind kind, long long i
   return result;
 }
 
-Store::JournalStep Store::undo(const Held& held, std::string_view route) {
-  return step(held, Journal::Kind::Undo, 0, route);
+Store::JournalStep Store::undo(const Held& held, std::string_view route, long long expect) {
+  return step(held, Journal::Kind::Undo, expect, route);
 }
 
-Store::JournalStep Store::redo(const Held& held, std::string_view route) {
-  return step(held, Journal::Kind::Redo, 0, route);
+Store::JournalStep Store::redo(const Held& held, std::string_view route, long long expect) {
+  return step(held, Journal::Kind::Redo, expect, route);
 }
 
 Store::JournalStep Store::restore_version(const Held& held, long long id, std::string_view route) {

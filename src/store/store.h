@@ -97,12 +97,13 @@ class Store {
     long long id = 0;      // restore: the version brought back, and its time
     std::string time;
   };
-  JournalStep undo(const Held& held, std::string_view route);
-  JournalStep redo(const Held& held, std::string_view route);
+  // expect: the step's id as journal_state gave it, or 0 for whichever is next.
+  JournalStep undo(const Held& held, std::string_view route, long long expect = 0);
+  JournalStep redo(const Held& held, std::string_view route, long long expect = 0);
   JournalStep restore_version(const Held& held, long long id, std::string_view route);
   // The kept versions, newest first by day (see Journal::versions). Under the lock.
   json::object versions(const Held& held);
-  // {"undo": {"route", "time"} or null, "redo": the same}: what an undo or a
+  // {"undo": {"id", "route", "time"} or null, "redo": the same}: what an undo or a
   // redo would do to the data file as it is now; both null when the history
   // cannot be read (said on stderr). Under the lock.
   json::object journal_state(const Held& held);

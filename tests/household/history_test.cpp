@@ -59,10 +59,10 @@ struct Clock {
 };
 
 Reply undo(TestService& s) {
-  return s.post("/api/undo", "");
+  return s.post("/api/undo", "{}");
 }
 Reply redo(TestService& s) {
-  return s.post("/api/redo", "");
+  return s.post("/api/redo", "{}");
 }
 
 json::value refusal(const std::string& text) {
@@ -183,6 +183,48 @@ TEST(History, UndoAndRedoRefuseOnceTheFileChangedOutsideTheJournal) {
       EXPECT_EQ(s.raw(), before);
     }
   }
+}
+
+// A page offers the undo (or redo) its view named; another client's change
+// through the service meanwhile is a newer change that page has not seen, so
+// the step it asks for by id is refused and nothing is lost.
+TEST(History, AStepAskedForByIdIsRefusedOnceAnotherClientChangedTheHousehold) {
+  TestService s;
+  s.write_raw(HAND_WRITTEN);
+  auto offered = [&](const char* which) {
+    return s.get("/api/view").json().at("journal").at(which);
+  };
+  auto step_with = [&](const char* route, const json::value& id) {
+    return s.post_json(route, json::object{{"id", id}});
+  };
+  ASSERT_EQ(s.post("/api/goal/add", R"({"name": "Car"})").status, 200);
+  json::value undo_offered = offered("undo");
+  ASSERT_EQ(undo_offered.at("route"), "/api/goal/add");
+  ASSERT_EQ(s.post("/api/goal/add", R"({"name": "Boat"})").status, 200);  // another client
+  std::optional<std::string> both = s.raw();
+
+  Reply r = step_with("/api/undo", undo_offered.at("id"));
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.json(), refusal(UNDO_CHANGED_SINCE));
+  EXPECT_EQ(s.raw(), both);
+
+  // The step the view offers now is taken, and so is its redo, by id.
+  r = step_with("/api/undo", offered("undo").at("id"));
+  ASSERT_EQ(r.status, 200) << r.body;
+  json::value redo_offered = offered("redo");
+  ASSERT_EQ(step_with("/api/redo", redo_offered.at("id")).status, 200);
+  EXPECT_EQ(s.raw(), both);
+  // A redo offered before that redo was taken is not there any more.
+  r = step_with("/api/redo", redo_offered.at("id"));
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(r.json(), refusal(REDO_CHANGED_SINCE));
+
+  for (const char* id : {"\"1\"", "1.5", "null", "0"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(step_with("/api/undo", J(id)).status, 400);
+    EXPECT_EQ(step_with("/api/undo", J(id)).json(), refusal("Choose a change by its number."));
+  }
+  EXPECT_EQ(s.raw(), both);
 }
 
 TEST(History, NothingToTakeBackInAHouseholdWithoutHistory) {

@@ -273,7 +273,7 @@ TEST(View, SaysWhatUndoAndRedoWouldDo) {
   EXPECT_EQ(after_change.at("undo").at("route"), "/api/personal/expense/add");
   EXPECT_TRUE(after_change.at("redo").is_null());
 
-  ASSERT_EQ(s.post("/api/undo", "").status, 200);
+  ASSERT_EQ(s.post("/api/undo", "{}").status, 200);
   json::value after_undo = journal();
   EXPECT_TRUE(after_undo.at("undo").is_null());
   EXPECT_EQ(after_undo.at("redo").at("route"), "/api/personal/expense/add");

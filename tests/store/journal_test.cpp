@@ -323,16 +323,19 @@ TEST(Journal, WhoMayReadTheHistoryFollowsTheDataFile) {
   }
 }
 
+// Each step is named by the entry whose version it puts back: the first
+// change's for its undo, and the undo's own (which kept the changed file) for
+// the redo after it.
 TEST(Journal, WhatUndoAndRedoWouldDoIsToldForTheFileAsItIs) {
   Household h;
   auto state = [&] { return h.store->journal_state(Store::Held(*h.store)); };
   EXPECT_EQ(state(), J(R"({"undo": null, "redo": null})"));
   h.save(named('a'), "/api/goal/add");
-  EXPECT_EQ(state(), J(R"({"undo": {"route": "/api/goal/add", "time": "2026-12-10T09:00:00"},
+  EXPECT_EQ(state(), J(R"({"undo": {"id": 1, "route": "/api/goal/add", "time": "2026-12-10T09:00:00"},
                            "redo": null})"));
   ASSERT_EQ(h.undo().outcome, Outcome::Ready);
   EXPECT_EQ(state(), J(R"({"undo": null,
-                           "redo": {"route": "/api/goal/add", "time": "2026-12-10T09:00:00"}})"));
+                           "redo": {"id": 2, "route": "/api/goal/add", "time": "2026-12-10T09:00:00"}})"));
   write_text(h.file(), START);  // by hand
   EXPECT_EQ(state(), J(R"({"undo": null, "redo": null})"));
 }
