@@ -7,8 +7,9 @@ usage: http_bench.py [--server build/velmora-server] [--runs N]
 Prints medians, the ratios (goals: a small change and an expense add at least
 12x faster than the reference, the expense add as fast as the goal add, GET
 /api/data at least 5x faster than loading the file and writing the answer's
-compact sorted form) and the server's peak memory against the file's size
-(goal: under 5x)."""
+compact sorted form), the view's reads beside GET /api/data (they parse the
+same file but answer one period's body) and the server's peak memory against
+the file's size (goal: under 5x)."""
 import argparse
 import http.client
 import json
@@ -84,6 +85,12 @@ def main():
             expense = timed(lambda: request(conn, "POST", "/api/personal/expense/add", EXPENSE_BODY), a.runs)
             data = timed(lambda: request(conn, "GET", "/api/data"), a.runs)
             document = timed(lambda: request(conn, "GET", "/api/document"), a.runs)
+            view_text = request(conn, "GET", "/api/view")
+            view = timed(lambda: request(conn, "GET", "/api/view"), a.runs)
+            # An old period, not the current one: the one the page's switcher asks for.
+            other_body = json.dumps({"period": json.loads(view_text)["index"][0]["name"]})
+            other_text = request(conn, "POST", "/api/view", other_body)
+            view_other = timed(lambda: request(conn, "POST", "/api/view", other_body), a.runs)
             peak = peak_rss_kib(proc.pid) * 1024
             # The page's undo: the whole household written back as the page read it.
             whole = request(conn, "GET", "/api/document")
@@ -129,6 +136,10 @@ def main():
         print(f"GET /api/data:                     {data * 1000:8.1f} ms   reference {ref_data * 1000:8.1f} ms   "
               f"{ref_data / data:5.1f}x faster (goal 5x)")
         print(f"GET /api/document (the page's read): {document * 1000:6.1f} ms")
+        print(f"GET /api/view (current period, index): {view * 1000:6.1f} ms   "
+              f"{len(view_text) / 1e3:6.1f} kB   {view / data:4.2f}x GET /api/data's time")
+        print(f"POST /api/view (an old period):       {view_other * 1000:6.1f} ms   "
+              f"{len(other_text) / 1e3:6.1f} kB   {view_other / data:4.2f}x GET /api/data's time")
         print(f"peak memory of velmora-server:     {peak / 1e6:8.1f} MB   {peak / size:5.1f}x the file (goal under 5x)")
         print(f"POST /api/save of the whole household ({len(whole) / 1e6:.1f} MB, as undo sends it): {save * 1000:8.1f} ms; "
               f"peak memory with it {peak_with_save / 1e6:.1f} MB, {peak_with_save / size:4.1f}x the file")

@@ -5,6 +5,7 @@
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
+#include "household/view.h"
 #include "joint/ledger.h"
 #include "joint/transfers.h"
 #include "liabilities/bills.h"
@@ -33,6 +34,9 @@ RouteTable route_table(Shell& shell) {
       reads("GET", "/api/meta", B::None, api_meta),
       // beside the documented table: the document in stored key order, for the page
       reads("GET", "/api/document", B::None, api_document),
+      // beside the documented table: one period's body and every period's figures
+      reads("GET", "/api/view", B::None, api_view),
+      reads("POST", "/api/view", B::Json, api_view_period),
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),

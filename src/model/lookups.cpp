@@ -2,15 +2,36 @@
 
 #include "model/convert.h"
 
-json::object* current_period(json::object& doc) {
+namespace {
+
+// current_period when it counts as true and is a text.
+const json::string* current_name_text(const json::object& doc) {
   auto name = doc.find("current_period");
   if (name == doc.end() || !counts_as_true(name->value()) || !name->value().is_string())
     return nullptr;
+  return &name->value().get_string();
+}
+
+}  // namespace
+
+json::object* current_period(json::object& doc) {
+  const json::string* name = current_name_text(doc);
+  if (!name) return nullptr;
   auto periods = doc.find("periods");
   if (periods == doc.end()) return nullptr;
-  auto it = periods->value().as_object().find(name->value().get_string());
+  auto it = periods->value().as_object().find(*name);
   if (it == periods->value().as_object().end()) return nullptr;
   return &it->value().as_object();
+}
+
+std::optional<std::string_view> current_period_name(const json::object& doc) {
+  const json::string* name = current_name_text(doc);
+  if (!name) return std::nullopt;
+  auto periods = doc.find("periods");
+  if (periods == doc.end() || !periods->value().is_object() ||
+      !periods->value().get_object().contains(*name))
+    return std::nullopt;
+  return std::string_view(*name);
 }
 
 bool is_locked(const json::object& period) {

@@ -5,6 +5,7 @@
 #include <boost/json.hpp>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ class Record {
 // current period refuses with NO_PERIOD without one, and one that honours the
 // lock refuses with LOCKED when the period is_locked.
 json::object* current_period(json::object& doc);
+// The name current_period looks up, when periods is an object holding it (its
+// body may be anything); nothing otherwise. Never fails on the document's shape.
+std::optional<std::string_view> current_period_name(const json::object& doc);
 inline constexpr std::string_view NO_PERIOD = "No period";
 inline constexpr std::string_view LOCKED = "Locked";
 

@@ -13,10 +13,25 @@ TEST(Lookups, CurrentPeriodNeedsANameThatCountsAsTrueAndIsAKey) {
         J(std::string(R"({"periods": {"P": {"name": "P"}}, "current_period": )") + cur + "}")
             .as_object();
     EXPECT_EQ(current_period(d), nullptr) << cur;
+    EXPECT_EQ(current_period_name(d), std::nullopt) << cur;
   }
   json::object d = J(R"({"periods": {"P": {"name": "P"}}, "current_period": "P"})").as_object();
   ASSERT_NE(current_period(d), nullptr);
   EXPECT_EQ(current_period(d)->at("name"), "P");
+  EXPECT_EQ(current_period_name(d), "P");
+}
+
+TEST(Lookups, TheCurrentPeriodsNameIsReadFromAnyShapeThatTheOperationsFailOn) {
+  json::object body_not_object = J(R"({"periods": {"P": 5}, "current_period": "P"})").as_object();
+  EXPECT_EQ(current_period_name(body_not_object), "P");
+  EXPECT_ANY_THROW(current_period(body_not_object));
+  for (const char* periods : {"[\"P\"]", "\"P\"", "null"}) {
+    json::object d =
+        J(std::string(R"({"current_period": "P", "periods": )") + periods + "}").as_object();
+    EXPECT_EQ(current_period_name(d), std::nullopt) << periods;
+  }
+  json::object no_periods = J(R"({"current_period": "P"})").as_object();
+  EXPECT_EQ(current_period_name(no_periods), std::nullopt);
 }
 
 TEST(Lookups, ActiveProfileOutOfRangeIsADetachedRecord) {
