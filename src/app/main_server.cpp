@@ -1,10 +1,8 @@
 // velmora-server: the local service without a window, until SIGINT or SIGTERM.
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "app/process.h"
 #include "app/startup.h"
@@ -19,9 +17,7 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   Application app(argc, argv);
-  app.start_service([] { process::exit_now(1); });
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  app.initial_load();
+  app.start_service(nullptr, [] { process::exit_now(1); });
 
   int sig = 0;
   sigwait(&stop_signals, &sig);

@@ -65,8 +65,10 @@ Application::Application(int argc, char** argv)
   store_.set_category_lists(held, json::array(), json::array(), json::array());
 }
 
-void Application::start_service(std::function<void()> on_bind_failure) {
-  service_thread_ = std::thread([this, on_bind_failure = std::move(on_bind_failure)] {
+void Application::start_service(std::function<void()> on_listening,
+                                std::function<void()> on_bind_failure) {
+  service_thread_ = std::thread([this, on_listening = std::move(on_listening),
+                                 on_bind_failure = std::move(on_bind_failure)] {
     write_version_file(store_);
     std::string error;
     // A restarted copy starts while the old one may still hold the port.
@@ -79,6 +81,10 @@ void Application::start_service(std::function<void()> on_bind_failure) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // The window may ask for the page now: its connections wait in the
+    // backlog while the start-up load runs, and nothing is served before it.
+    if (on_listening) on_listening();
+    initial_load();
     service_.run();
   });
   service_thread_.detach();  // the service never keeps the process alive

@@ -31,12 +31,12 @@ class Application {
   Application(int argc, char** argv);
 
   // Starts the service thread: version file, then bind (retried for a few
-  // seconds while an old copy still holds the port) and serve. When it cannot
-  // bind, the reason goes to standard error and on_bind_failure runs.
-  void start_service(std::function<void()> on_bind_failure);
-
-  // The start-up load that sets the category lists from the stored config.
-  void initial_load();
+  // seconds while an old copy still holds the port), the start-up load, and
+  // serve. on_listening runs on that thread as soon as the port is held:
+  // connections made from then on wait until the start-up load is done, so
+  // the first request is served with the category lists in place. When it
+  // cannot bind, the reason goes to standard error and on_bind_failure runs.
+  void start_service(std::function<void()> on_listening, std::function<void()> on_bind_failure);
 
   // Ends the process with status once no operation is between its load and
   // its save; the service's threads are not waited for.
@@ -47,6 +47,10 @@ class Application {
   Service& service() { return service_; }
 
  private:
+  // Removes what ended saves left and sets the category lists from the
+  // stored config.
+  void initial_load();
+
   Shell shell_;
   Store store_;
   RouteTable routes_;

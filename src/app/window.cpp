@@ -1,5 +1,8 @@
 #include "app/window.h"
 
+#include <time.h>
+
+#include <cstdio>
 #include <exception>
 #include <future>
 #include <memory>
@@ -27,6 +30,32 @@ constexpr const char* BRIDGE_SCRIPT = R"js(
   });
 })();
 )js";
+
+// For the benchmarks (VELMORA_REPORT_FIRST_SCREEN set): the moment the page
+// has painted its first screen with the household, as the page marks it.
+constexpr const char* FIRST_SCREEN_SCRIPT = R"js(
+new PerformanceObserver((list) => {
+  for (const e of list.getEntries())
+    if (e.name === 'velmora:first-screen') window.webkit.messageHandlers.firstScreen.postMessage(0);
+}).observe({type: 'measure', buffered: true});
+)js";
+
+// Writes "velmora: first screen at <s>" with the monotonic clock's seconds,
+// which a benchmark compares with the moment it started the process.
+void report_first_screen(WebKitUserContentManager*, JSCValue*, gpointer) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  std::fprintf(stderr, "velmora: first screen at %.6f\n",
+               static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
+}
+
+void add_script(WebKitUserContentManager* content, const char* source) {
+  WebKitUserScript* script =
+      webkit_user_script_new(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
 
 struct LoopCall {
   std::function<void()> fn;
@@ -74,7 +103,7 @@ std::string text_of(JSCValue* value) {
 
 DesktopWindow::DesktopWindow(const std::string& address, const std::string& title,
                              WindowAPI& bridge)
-    : bridge_(bridge), loop_thread_(std::this_thread::get_id()) {
+    : bridge_(bridge), loop_thread_(std::this_thread::get_id()), address_(address) {
   if (GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr)) {
     scheme_ = g_uri_get_scheme(uri);
     host_ = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
@@ -108,11 +137,13 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
                    G_CALLBACK(on_bridge_message), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "velmora",
                                                                          nullptr);
-  WebKitUserScript* script =
-      webkit_user_script_new(BRIDGE_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  add_script(content, BRIDGE_SCRIPT);
+  if (g_getenv("VELMORA_REPORT_FIRST_SCREEN")) {
+    g_signal_connect(content, "script-message-received::firstScreen",
+                     G_CALLBACK(report_first_screen), nullptr);
+    webkit_user_content_manager_register_script_message_handler(content, "firstScreen");
+    add_script(content, FIRST_SCREEN_SCRIPT);
+  }
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -129,8 +160,24 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
-  webkit_web_view_load_uri(view_, address.c_str());
   gtk_widget_show_all(window_);
+  // An empty page at the page's own address starts the web and network
+  // processes now, while the service starts. Loading the page later at the
+  // same address takes its place in the history and keeps its process.
+  std::string placeholder =
+      std::string("<!doctype html><html style=\"background:") + BACKGROUND + "\"></html>";
+  webkit_web_view_load_html(view_, placeholder.c_str(), address.c_str());
+}
+
+void DesktopWindow::load_page() {
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer self) {
+        auto* me = static_cast<DesktopWindow*>(self);
+        if (!me->destroyed_) webkit_web_view_load_uri(me->view_, me->address_.c_str());
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
 }
 
 void DesktopWindow::run() {

@@ -14,9 +14,15 @@
 
 class DesktopWindow final : public Window {
  public:
-  // Creates and shows the window on address with the fixed size, frame and
-  // colours. Call on the thread that initialised GTK; that thread runs the loop.
+  // Creates and shows the window for the page at address, with the fixed
+  // size, frame and colours, and starts the web view's processes; the page is
+  // asked for only by load_page(). Call on the thread that initialised GTK;
+  // that thread runs the loop.
   DesktopWindow(const std::string& address, const std::string& title, WindowAPI& bridge);
+
+  // Asks for the page (once the service listens). Safe from any thread; does
+  // not wait.
+  void load_page();
 
   // Runs the window loop until the window is closed; once the loop runs, the
   // window is maximised (_on_shown).
@@ -50,7 +56,7 @@ class DesktopWindow final : public Window {
   std::thread::id loop_thread_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
-  std::string scheme_, host_;
+  std::string address_, scheme_, host_;
   int port_ = -1;
   bool destroyed_ = false;
   // Set by our own requests at once and by the window manager's answers: the

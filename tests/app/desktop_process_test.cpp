@@ -1,12 +1,16 @@
 // The real velmora under Xvfb with a window manager: the window, the bridge
 // from the page, set_title, close and restart; and a start without a display.
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +260,79 @@ TEST_F(DesktopTest, WindowTitleBridgeAndClose) {
   command(R"({"id": 7, "call": "close"})");
   EXPECT_EQ(app_.wait_exit(5), 0) << app_.output();
   EXPECT_FALSE(port_5050_open());
+}
+
+// Another server on 127.0.0.1:5050, for as long as it lives: it answers every
+// request with a page of its own that reports nothing.
+class PortHolder {
+ public:
+  PortHolder() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(5050);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    held_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(fd_, 16) == 0;
+    if (held_) server_ = std::thread([this] { serve(); });
+  }
+  ~PortHolder() { release(); }
+  bool held() const { return held_; }
+  int served() const { return served_; }
+  void release() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);  // ends the accept below
+    if (server_.joinable()) server_.join();
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  void serve() {
+    static const std::string page = "<!doctype html><title>not velmora</title>";
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                              std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+    for (;;) {
+      int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) return;
+      char request[4096];
+      (void)!::read(c, request, sizeof request);
+      (void)!::write(c, reply.data(), reply.size());
+      ::close(c);
+      ++served_;
+    }
+  }
+  int fd_ = -1;
+  bool held_ = false;
+  std::atomic<int> served_{0};
+  std::thread server_;
+};
+
+TEST_F(DesktopTest, ThePageIsAskedForOnlyOnceTheServiceListens) {
+  // The page asks the service once, without retrying, and shows the answer in
+  // the title; the stored config's lists must be in it, and nothing loaded
+  // before the page may be left in the history to go back to.
+  fs::copy_file(fs::path(VELMORA_APP_TEST_DIR) / "first_request_page.html",
+                app_.folder() / "Data" / "templates" / "index.html",
+                fs::copy_options::overwrite_existing);
+  write_text(app_.folder() / "velmora_data.json",
+             R"({"setup_done": true, "config": {"joint_categories": ["Rent", "Zeta"]}})");
+  // The port stays taken for a while, so the service binds late: a page asked
+  // for before then would be the other server's.
+  // It is let go a second after the window shows (well before the service
+  // gives up binding), or as soon as something asked it.
+  PortHolder holder;
+  ASSERT_TRUE(holder.held());
+  start();
+  std::string id = wait_window();
+  eventually([&] { return holder.served() > 0; }, 1);
+  holder.release();
+  ASSERT_FALSE(id.empty()) << "no window appeared\n" << app_.output();
+  EXPECT_TRUE(eventually([&] { return title(id) == "answered 200 Rent,Zeta; history 1"; }, 30))
+      << title(id) << "\n" << app_.output();
+  EXPECT_EQ(app_.output().find("cannot listen"), std::string::npos) << app_.output();
+  EXPECT_TRUE(app_.wait_listening());
 }
 
 TEST_F(DesktopTest, ClosingTheWindowThroughTheWindowManagerEndsWith0) {

@@ -64,11 +64,8 @@ TEST(StartupFiles, ADataFileThatCannotBeReadStillLetsTheServiceStart) {
   EXPECT_EQ(request_5050("GET", "/api/data").status, 500);
   EXPECT_EQ(request_5050("POST", "/api/goal/add", "{}").status, 500);
   EXPECT_EQ(read_text(app.folder() / "velmora_data.json" / "keep.txt"), "mine");
-  // The start-up load comes a second after the service starts; the process
-  // reports it and goes on serving.
-  for (int i = 0; i < 200 && app.output().find("cannot read the data file") == std::string::npos;
-       ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The start-up load, done before the first request was served, has said so;
+  // the process goes on serving.
   EXPECT_NE(app.output().find("cannot read the data file"), std::string::npos) << app.output();
   EXPECT_EQ(request_5050("POST", "/api/heartbeat").status, 200);
   app.kill_group(SIGTERM);
@@ -86,9 +83,7 @@ TEST(StartupFiles, OldFilesLeftBySavesOfAnEndedProcessAreRemoved) {
   });
   app.start();
   ASSERT_TRUE(app.wait_listening()) << app.output();
-  // Removed by the start-up load, which comes shortly after the service starts.
-  for (int i = 0; i < 200 && fs::exists(app.folder() / left); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Removed by the start-up load, before the first request was served.
   EXPECT_FALSE(fs::exists(app.folder() / left));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(app.folder() / name)) << name;
   app.kill_group(SIGTERM);
