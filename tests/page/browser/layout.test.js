@@ -64,6 +64,28 @@ test('the frame stands while the household is on its way, and the screen fills i
   assert.equal(await page.locator('main.loading').count(), 0);
 });
 
+test('the screens and their changes ask for the view, and the whole household only where a feature needs it', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await browser.context.newPage();
+  t.after(() => page.close());
+  const whole = [];
+  page.on('request', (r) => { if (/\/api\/(data|document)$/.test(new URL(r.url()).pathname)) whole.push(new URL(r.url()).pathname); });
+  await page.goto(`${ORIGIN}/#personal`);
+  await page.getByLabel('Amount', { exact: true }).fill('4');
+  await page.getByLabel('What for').fill('Tea');
+  await page.getByRole('button', { name: 'Add expense' }).click();
+  await notice(page, 'Expense added.');
+  for (const screen of SCREENS) {
+    await page.locator(`nav a[href="#${screen}"]`).click();
+    await page.locator('main.screen .card').first().waitFor();
+  }
+  assert.deepEqual(whole, []);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download a backup' }).click()]);
+  await download.delete();
+  assert.deepEqual(whole, ['/api/document']);
+});
+
 test('the screens are reached and worked by keyboard', async (t) => {
   await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser);
