@@ -2,6 +2,7 @@
 
 #include "app/process.h"
 #include "household/document_api.h"
+#include "household/history.h"
 #include "household/periods.h"
 #include "household/profiles.h"
 #include "household/setup.h"
@@ -37,6 +38,11 @@ RouteTable route_table(Shell& shell) {
       // beside the documented table: one period's body and every period's figures
       reads("GET", "/api/view", B::None, api_view),
       reads("POST", "/api/view", B::Json, api_view_period),
+      // beside the documented table: the history of versions, undo and redo
+      changes("POST", "/api/undo", B::None, api_undo),
+      changes("POST", "/api/redo", B::None, api_redo),
+      reads("GET", "/api/versions", B::None, api_versions),
+      changes("POST", "/api/versions/restore", B::Json, api_restore_version),
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),

@@ -69,7 +69,7 @@ OutgoingAnswer run_route(Store& store, const Route& route, Body body, AnswerBudg
   if (a.write) {
     if (route.doc != DocUse::Changes)
       throw std::logic_error("a route that only reads the document asked to write");
-    store.save_data(op.held(), op.document_to_write());
+    store.save_data(op.held(), op.document_to_write(), route.path);
   }
   OutgoingAnswer out = to_outgoing(a);
   if (budget) {

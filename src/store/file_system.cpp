@@ -1,7 +1,11 @@
 #include "store/file_system.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
 
 int FileSystem::open(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
@@ -70,6 +74,38 @@ int FileSystem::unlinkat(int dir, const char* name, int flags) {
 
 ssize_t FileSystem::readlink(const char* path, char* data, std::size_t size) {
   return ::readlink(path, data, size);
+}
+
+int FileSystem::mkdirat(int dir, const char* name, mode_t mode) {
+  return ::mkdirat(dir, name, mode);
+}
+
+int FileSystem::list_folder(int dir, std::vector<std::string>& names) {
+  // A descriptor of its own: closedir closes the one it was given.
+  int own = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return -1;
+  DIR* folder = ::fdopendir(own);
+  if (!folder) {
+    int err = errno;
+    ::close(own);
+    errno = err;
+    return -1;
+  }
+  int result = 0;
+  while (true) {
+    errno = 0;
+    const dirent* e = ::readdir(folder);
+    if (!e) {
+      if (errno != 0) result = -1;
+      break;
+    }
+    std::string_view name = e->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  int err = errno;
+  ::closedir(folder);
+  errno = err;
+  return result;
 }
 
 FileSystem& FileSystem::real() {

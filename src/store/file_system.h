@@ -10,6 +10,8 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class FileSystem {
  public:
@@ -35,6 +37,10 @@ class FileSystem {
   virtual int unlinkat(int dir, const char* name, int flags);
   // The text of the symbolic link at path into data (not terminated).
   virtual ssize_t readlink(const char* path, char* data, std::size_t size);
+  virtual int mkdirat(int dir, const char* name, mode_t mode);
+  // The names in the open folder dir, "." and ".." left out, into names:
+  // 0, or -1 with errno set (names then holds what was read).
+  virtual int list_folder(int dir, std::vector<std::string>& names);
 
   // The process's real calls.
   static FileSystem& real();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <stdexcept>
 #include <system_error>
@@ -67,7 +68,7 @@ bool oversized(std::size_t held, std::size_t needed) {
 }  // namespace
 
 Store::Store(fs::path base_dir, FileSystem& system)
-    : base_dir_(std::move(base_dir)), system_(system) {}
+    : base_dir_(std::move(base_dir)), system_(system), journal_(system) {}
 
 Store::~Store() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -150,7 +151,7 @@ Store::Existing Store::inspect_existing(int dir, const std::string& name, const 
   struct stat st {};
   if (system_.fstat(fd.get(), &st) != 0)
     throw std::system_error(errno, std::generic_category(), "stat " + path.string());
-  Existing existing{true, true, st.st_mode, st.st_size};
+  Existing existing{true, true, st.st_mode, st.st_size, FileIdentity::of(st)};
   // Unchanged since we loaded or wrote it, and readable now: it still loads.
   if (S_ISREG(st.st_mode) && known_good_ == file_id(st)) return existing;
   json::monotonic_resource scratch;
@@ -182,54 +183,151 @@ Store::Target Store::target() const {
   return {path, folder, path.filename().string(), path != data_file()};
 }
 
-void Store::save_data(const Held& held, const json::value& doc) {
+void Store::save_data(const Held& held, const json::value& doc, std::string_view route) {
   check(held);
-  auto [target, folder, name, through_link] = this->target();
-  FileDescriptor dir = open_folder(system_, folder);
-  Existing existing = inspect_existing(dir.get(), name, target);
+  Target t = target();
+  FileDescriptor dir = open_folder(system_, t.folder);
+  auto content = [&](NewFile& file) {
+    std::size_t size = 0;
+    write_file_form(
+        doc,
+        [&](std::string_view piece) {
+          // Checked before each write: the file never grows past the bound.
+          if (piece.size() > max_file_size_ - size)
+            throw std::system_error(
+                EFBIG, std::generic_category(),
+                "the data file would be larger than " + std::to_string(max_file_size_) + " bytes");
+          file.write(piece);
+          size += piece.size();
+        },
+        MAX_DOCUMENT_DEPTH);
+    return size;
+  };
+  replace(t, dir.get(), content, {Journal::Kind::Change, std::string(route), 0}, 0644, true);
+}
+
+void Store::replace(const Target& t, int dir, const Content& content,
+                    const Journal::Change& change, mode_t mode, bool writes_document) {
+  const auto& [target, folder, name, through_link] = t;
+  Existing existing = inspect_existing(dir, name, target);
   // A link may name any file, the system's own included: only a household is
   // replaced through one.
   if (through_link && existing.exists && !existing.loads)
     throw std::runtime_error(target.string() +
                              ", which the data file links to, is not a household: left as it is");
 
-  NewFile file(system_, dir.get(), folder, new_file_prefix(name), 0644);
-  if (existing.exists)
-    file.set_mode(existing.mode & 07777);  // the user's choice of who may read it
-  std::size_t size = 0;
-  write_file_form(
-      doc,
-      [&](std::string_view piece) {
-        // Checked before each write: the file never grows past the bound.
-        if (piece.size() > max_file_size_ - size)
-          throw std::system_error(
-              EFBIG, std::generic_category(),
-              "the data file would be larger than " + std::to_string(max_file_size_) + " bytes");
-        file.write(piece);
-        size += piece.size();
-      },
-      MAX_DOCUMENT_DEPTH);
+  NewFile file(system_, dir, folder, new_file_prefix(name), 0644);
+  // The user's choice of who may read it.
+  if (existing.exists) {
+    file.set_mode(existing.mode & 07777);
+  } else if (mode != 0644) {
+    file.set_mode(mode);
+  }
+  std::size_t size = content(file);
   struct stat written {};
   file.sync_and_close(written);
   // A file that does not load may be the only copy of the user's data; one
   // copy of the same bytes is enough.
   std::string aside_prefix = name + ".unreadable-";
   if (existing.exists && !existing.loads &&
-      !has_copy(system_, dir.get(), folder, name, aside_prefix))
-    keep_aside(system_, dir.get(), folder, name, aside_prefix + time_stamp());
+      !has_copy(system_, dir, folder, name, aside_prefix))
+    keep_aside(system_, dir, folder, name, aside_prefix + time_stamp());
+  // The replaced file becomes a version; where the journal cannot keep it, a
+  // large one still gets a second name so that freeing it is off this path.
+  Journal::Kept kept;
+  if (existing.exists)
+    kept = journal_.keep(dir, folder, name, existing.identity, existing.mode, change);
   // Declared before the rename and so removed after it, whatever happens.
-  Retired previous(system_, dir.get(), folder, name,
-                   existing.exists && existing.loads ? existing.size : 0);
+  Retired previous(system_, dir, folder, name,
+                   !kept && existing.exists && existing.loads ? existing.size : 0);
   file.rename_to(name);
   last_size_ = size;
   known_good_.reset();
-  sync_folder(system_, dir.get(), folder);
+  // The index's sync comes first: it commits the rename with it, which
+  // leaves the folder's sync little to wait for.
+  if (kept) journal_.record(*kept, FileIdentity::of(written), size);
+  sync_folder(system_, dir, folder);
+  if (!writes_document) return;
   // Remembered only if it is still the file we wrote, untouched since.
   struct stat now {};
-  if (system_.fstatat(dir.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+  if (system_.fstatat(dir, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
       now.st_dev == written.st_dev && now.st_ino == written.st_ino &&
       nanoseconds(now.st_mtim) == nanoseconds(written.st_mtim) && now.st_size == written.st_size)
     known_good_ = file_id(now);
+}
+
+Store::JournalStep Store::step(const Held& held, Journal::Kind kind, long long id,
+                               std::string_view route) {
+  check(held);
+  Target t = target();
+  FileDescriptor dir = open_folder(system_, t.folder);
+  Journal::Plan plan = journal_.plan(dir.get(), t.folder, t.name, kind, std::string(route), id);
+  JournalStep result{plan.outcome, plan.named, plan.id, plan.time};
+  if (plan.outcome != Journal::Outcome::Ready) return result;
+  struct stat version {};
+  if (system_.fstat(plan.version.get(), &version) != 0)
+    throw std::system_error(errno, std::generic_category(), "stat " + plan.version_path.string());
+  // The version's bytes as they are, never written again from a document.
+  auto content = [&](NewFile& file) {
+    std::size_t size = 0;
+    read_buffer_.resize(READ_PIECE);
+    struct stat st {};
+    read_pieces(system_, plan.version.get(), plan.version_path, st, read_buffer_,
+                [&](std::string_view piece) {
+                  if (piece.size() > max_file_size_ - size)
+                    throw std::system_error(EFBIG, std::generic_category(),
+                                            "the data file would be larger than " +
+                                                std::to_string(max_file_size_) + " bytes");
+                  file.write(piece);
+                  size += piece.size();
+                  return true;
+                });
+    return size;
+  };
+  replace(t, dir.get(), content, plan.change, version.st_mode & 07777, false);
+  return result;
+}
+
+Store::JournalStep Store::undo(const Held& held, std::string_view route) {
+  return step(held, Journal::Kind::Undo, 0, route);
+}
+
+Store::JournalStep Store::redo(const Held& held, std::string_view route) {
+  return step(held, Journal::Kind::Redo, 0, route);
+}
+
+Store::JournalStep Store::restore_version(const Held& held, long long id, std::string_view route) {
+  return step(held, Journal::Kind::Restore, id, route);
+}
+
+json::object Store::versions(const Held& held) {
+  check(held);
+  Target t = target();
+  FileDescriptor dir = open_folder(system_, t.folder);
+  return journal_.versions(dir.get(), t.folder, t.name);
+}
+
+json::object Store::journal_state(const Held& held) {
+  check(held);
+  // Said alongside the household: a history that cannot be read offers nothing.
+  try {
+    Target t = target();
+    FileDescriptor dir = open_folder(system_, t.folder);
+    return journal_.state(dir.get(), t.folder, t.name);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora: the history of versions: %s\n", e.what());
+    return json::object{{"undo", nullptr}, {"redo", nullptr}};
+  }
+}
+
+void Store::set_journal_clock(const Held& held, std::function<std::time_t()> clock) {
+  check(held);
+  journal_.set_clock(std::move(clock));
+}
+
+void Store::set_journal_limits(const Held& held, const JournalLimits& limits) {
+  check(held);
+  journal_.set_limits(limits);
 }
 
 void Store::remove_leftovers(const Held& held) {
@@ -238,6 +336,7 @@ void Store::remove_leftovers(const Held& held) {
     Target t = target();
     ::remove_leftovers(t.folder, new_file_prefix(t.name));
     ::remove_leftovers(t.folder, Retired::prefix_for(t.name));
+    Journal::remove_leftovers(t.folder);
   } catch (const std::system_error&) {
     // Nothing to tidy where the folder cannot be reached; a save will say why.
   }

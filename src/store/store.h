@@ -7,7 +7,9 @@
 #include <sys/types.h>
 
 #include <boost/json.hpp>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "store/file_system.h"
+#include "store/files.h"
+#include "store/journal.h"
 
 namespace json = boost::json;
 
@@ -75,8 +79,36 @@ class Store {
   // MAX_DOCUMENT_DEPTH, holding a number that is not finite, or whose file
   // would be larger than max_file_size() is refused. Throws on any failure;
   // up to the rename the previous file stays in place, and no new file is
-  // left. Under the lock.
-  void save_data(const Held& held, const json::value& doc);
+  // left. The file replaced becomes a version in the journal, recorded as
+  // replaced by route (the route asking for the save; "" when none), unless
+  // the journal cannot keep it. Under the lock.
+  void save_data(const Held& held, const json::value& doc, std::string_view route = "");
+
+  // Taking back the last change, putting back the last change taken back, and
+  // bringing back a kept version: each puts a version's bytes back as the
+  // data file exactly, the way a save replaces it, and is itself a change the
+  // journal records as made by route. Done (Ready) or why not: nothing to
+  // take back or put back, the data file is not what the journal's last
+  // change wrote (ChangedSince), or no version of that id is kept (NotKept).
+  // Throws as a save does. Under the lock.
+  struct JournalStep {
+    Journal::Outcome outcome = Journal::Outcome::Nothing;
+    Journal::Named named;  // undo and redo: the change taken back or put back
+    long long id = 0;      // restore: the version brought back, and its time
+    std::string time;
+  };
+  JournalStep undo(const Held& held, std::string_view route);
+  JournalStep redo(const Held& held, std::string_view route);
+  JournalStep restore_version(const Held& held, long long id, std::string_view route);
+  // The kept versions, newest first by day (see Journal::versions). Under the lock.
+  json::object versions(const Held& held);
+  // {"undo": {"route", "time"} or null, "redo": the same}: what an undo or a
+  // redo would do to the data file as it is now; both null when the history
+  // cannot be read (said on stderr). Under the lock.
+  json::object journal_state(const Held& held);
+  // The journal's clock and pruning, for tests. Under the lock.
+  void set_journal_clock(const Held& held, std::function<std::time_t()> clock);
+  void set_journal_limits(const Held& held, const JournalLimits& limits);
 
   // The largest data file a save writes; tests set a smaller one. Under the lock.
   static constexpr std::size_t MAX_FILE_SIZE = std::size_t{512} << 20;
@@ -93,8 +125,9 @@ class Store {
                           const json::value& savings);
 
   // Removes what saves of a process that ended before finishing them left
-  // beside the data file: their new files and the old files' second names,
-  // exactly as they are named, never another file. Under the lock.
+  // beside the data file: their new files, the old files' second names and
+  // the journal's new index, exactly as they are named, never another file.
+  // Under the lock.
   void remove_leftovers(const Held& held);
 
   // Trimmed text of Data/velmora_version.txt, or APP_VERSION when it cannot be read.
@@ -135,6 +168,7 @@ class Store {
     bool loads = false;
     mode_t mode = 0;
     off_t size = 0;
+    FileIdentity identity;
   };
   // The file a save replaces: the data file, or its target when it is a
   // symbolic link, with its folder and its name there.
@@ -145,6 +179,15 @@ class Store {
     bool through_link = false;
   };
   Target target() const;
+  // Writes the new data file's text and gives its size.
+  using Content = std::function<std::size_t(NewFile&)>;
+  // Replaces the data file named by t, in the open folder dir, with what
+  // content writes (see save_data), the replaced file going to the journal as
+  // change says. mode is the new file's when there is no file to take it from.
+  // A file that writes_document wrote is known to load.
+  void replace(const Target& t, int dir, const Content& content, const Journal::Change& change,
+               mode_t mode, bool writes_document);
+  JournalStep step(const Held& held, Journal::Kind kind, long long id, std::string_view route);
   // Throws std::logic_error unless held is this store's lock.
   void check(const Held& held) const;
   Existing inspect_existing(int dir, const std::string& name, const std::filesystem::path& path);
@@ -156,6 +199,7 @@ class Store {
 
   std::filesystem::path base_dir_;
   FileSystem& system_;
+  Journal journal_;
   std::mutex mutex_;
   json::value joint_ = json::array();
   json::value personal_ = json::array();

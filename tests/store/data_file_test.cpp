@@ -290,11 +290,15 @@ TEST(DataFile, AFailedSyncIsAFailedSave) {
     Reply r = s.post_json("/api/goal/add", J(R"({"name": "G"})"));
     fail_sync = FailSync::None;
     EXPECT_EQ(r.status, 500);
-    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
     // Before the rename the previous file stays; after it (the folder's sync)
-    // the new one is in place, but the request still failed.
+    // the new one is in place, the previous one a version, but the request
+    // still failed.
     if (failing == FailSync::Files) {
       EXPECT_EQ(*s.raw(), GOOD);
+      EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+    } else {
+      EXPECT_EQ(names_in(s.folder()),
+                (std::set<std::string>{"Data", "velmora_data.json", "velmora_history"}));
     }
   }
 }
@@ -324,7 +328,10 @@ TEST(DataFile, ALinkStaysALinkAndItsTargetIsReplaced) {
     EXPECT_EQ(fs::read_symlink(s.data_file()), link_to) << c.what;
     EXPECT_EQ(read_text(target), write_file_form(J(R"({"user_name": "new"})"))) << c.what;
     EXPECT_EQ(names_in(s.folder()), beside_link) << c.what;
-    EXPECT_EQ(names_in(elsewhere), std::set<std::string>{"household.json"}) << c.what;
+    // The history of versions goes beside the file replaced.
+    std::set<std::string> beside_target{"household.json"};
+    if (c.target_text) beside_target.insert("velmora_history");
+    EXPECT_EQ(names_in(elsewhere), beside_target) << c.what;
   }
 }
 
@@ -390,9 +397,9 @@ TEST(DataFile, AReplacedLargeFileLeavesNothingBesideTheNewOne) {
     ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
     EXPECT_EQ(*s.raw(), write_file_form(doc));
   }
-  // The old file is freed off the request's path, so its second name may
-  // stand for a moment.
-  const std::set<std::string> only{"Data", "velmora_data.json"};
+  // The old files are kept as versions; where one is freed instead, it is
+  // off the request's path, so its second name may stand for a moment.
+  const std::set<std::string> only{"Data", "velmora_data.json", "velmora_history"};
   for (int i = 0; i < 500 && names_in(s.folder()) != only; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(names_in(s.folder()), only);
@@ -486,9 +493,11 @@ TEST(DataFile, NoSaveWritesAFileLargerThanTheBound) {
     EXPECT_EQ(s.post_json("/api/save", doc).status, fits ? 200 : 500);
     EXPECT_EQ(*s.raw(), fits ? write_file_form(doc) : GOOD);
     // The old file's second name may stand for a moment after a large save.
-    for (int i = 0; i < 500 && names_in(s.folder()).size() > 2; ++i)
+    std::set<std::string> beside{"Data", "velmora_data.json"};
+    if (fits) beside.insert("velmora_history");
+    for (int i = 0; i < 500 && names_in(s.folder()) != beside; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+    EXPECT_EQ(names_in(s.folder()), beside);
   }
   TempFolder tmp;
   EXPECT_EQ(Store(tmp.path()).max_file_size(), std::size_t{512} << 20);
@@ -523,7 +532,8 @@ TEST(DataFile, NumbersAreNeverStoredAsAnotherValue) {
               500)
         << amount;
     EXPECT_EQ(*s.raw(), before) << amount;
-    EXPECT_EQ(names_in(s.folder()), (std::set<std::string>{"Data", "velmora_data.json"}));
+    EXPECT_EQ(names_in(s.folder()),
+              (std::set<std::string>{"Data", "velmora_data.json", "velmora_history"}));
   }
 }
 

@@ -13,7 +13,7 @@ class FaultyFileSystem : public FileSystem {
  public:
   enum class Call {
     Open, Openat, Read, Pread, Write, Lseek, SyncFileRange, Fsync, Fstat, Fstatat, Fchmod,
-    Close, Renameat, Renameat2, Linkat, Unlinkat, Readlink
+    Close, Renameat, Renameat2, Linkat, Unlinkat, Readlink, Mkdirat, ListFolder
   };
   struct Made {
     Call call;
@@ -92,6 +92,12 @@ class FaultyFileSystem : public FileSystem {
   }
   ssize_t readlink(const char* path, char* data, std::size_t size) override {
     return call(Call::Readlink, path) ? real().readlink(path, data, size) : -1;
+  }
+  int mkdirat(int dir, const char* name, mode_t mode) override {
+    return call(Call::Mkdirat, name) ? real().mkdirat(dir, name, mode) : -1;
+  }
+  int list_folder(int dir, std::vector<std::string>& names) override {
+    return call(Call::ListFolder, dir) ? real().list_folder(dir, names) : -1;
   }
 
  private:

@@ -162,6 +162,8 @@ TEST(SaveFaults, EachStepOfASaveFailingAlone) {
     int err;
     Outcome outcome;
     std::size_t set_aside = 0;
+    Call also = Call::Readlink;  // a second call failing with it (the first readlink: none is made)
+    int also_nth = 0;
   };
   const Step steps[] = {
       {"finding what the data file names", 0, Call::Fstatat, 1, EIO, Outcome::Refused},
@@ -178,10 +180,14 @@ TEST(SaveFaults, EachStepOfASaveFailingAlone) {
       {"the new file's status", 0, Call::Fstat, 2, EIO, Outcome::Refused},
       {"closing the new file", 0, Call::Close, 2, EIO, Outcome::Refused},
       {"the rename", 0, Call::Renameat, 1, EIO, Outcome::Refused},
-      {"the folder's fsync", 0, Call::Fsync, 2, EIO, Outcome::ReplacedNotSure},
+      {"the history's index sync, before the folder's", 0, Call::Fsync, 2, EIO, Outcome::Saved},
+      {"the folder's fsync", 0, Call::Fsync, 3, EIO, Outcome::ReplacedNotSure},
       {"closing the old file after its status", 0, Call::Close, 1, EIO, Outcome::Saved},
       {"checking the file written, after the rename", 0, Call::Fstatat, 2, EIO, Outcome::Saved},
-      {"giving a large old file a second name", 3, Call::Linkat, 1, EIO, Outcome::Saved},
+      {"making the history folder", 0, Call::Mkdirat, 1, EACCES, Outcome::Saved},
+      {"keeping the old file as a version", 0, Call::Linkat, 1, EIO, Outcome::Saved},
+      {"... and giving a large old file a second name instead", 3, Call::Linkat, 1, EIO,
+       Outcome::Saved, 0, Call::Linkat, 2},
       {"starting the disk on a large new file early", 3, Call::SyncFileRange, 1, EIO,
        Outcome::Saved},
       {"moving a file that does not load aside", 2, Call::Linkat, 1, EIO, Outcome::Refused},
@@ -197,6 +203,7 @@ TEST(SaveFaults, EachStepOfASaveFailingAlone) {
     const json::value& saved = step.before == 3 ? large : doc;
     Attempt a = save_with(before, saved, [&](FaultyFileSystem& s) {
       s.fail(step.call, step.nth, step.err);
+      if (step.also_nth) s.fail(step.also, step.also_nth, step.err);
       if (step.call == Call::Renameat2) s.fail(Call::Linkat, 1, EPERM);
     });
     EXPECT_EQ(a.threw, step.outcome != Outcome::Saved);
@@ -231,7 +238,7 @@ TEST(SaveFaults, TheStoreSavesAgainOnceTheFaultIsGone) {
   json::value second = J(R"({"user_name": "second"})");
   store.save_data(held, second);
   EXPECT_EQ(read_text(tmp.path() / "velmora_data.json"), write_file_form(second));
-  EXPECT_EQ(names_in(tmp.path()), std::set<std::string>{"velmora_data.json"});
+  EXPECT_EQ(names_in(tmp.path()), (std::set<std::string>{"velmora_data.json", "velmora_history"}));
 }
 
 }  // namespace

@@ -107,17 +107,22 @@ TEST(Store, UnusableFilesLoadAsDefaultsKeepTheListsAndAreNotTouchedByLoads) {
 TEST(Store, SavesOfAnySizeInTurnLeaveExactlyTheLastDocument) {
   TestService s;
   const std::string long_name(100000, 'x');
+  bool first = true;
   for (const std::string& name :
        {long_name, std::string("a"), long_name + "y", std::string("b"), std::string("c")}) {
     json::value doc = json::object{{"user_name", name}};
     ASSERT_EQ(s.post_json("/api/save", doc).status, 200);
     EXPECT_EQ(*s.raw(), write_file_form(doc)) << name.size();
-    // Nothing is kept beside it: no spare, no temporary file.
+    // Nothing is kept beside it but the history of the files replaced: no
+    // spare, no temporary file.
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(s.folder()))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Data", "velmora_data.json"}));
+    std::vector<std::string> beside{"Data", "velmora_data.json"};
+    if (!first) beside.push_back("velmora_history");
+    EXPECT_EQ(names, beside);
+    first = false;
   }
 }
 
