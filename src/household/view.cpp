@@ -162,7 +162,7 @@ json::object index_entry(std::string_view name, const json::value& body,
 
 // The answer for the period named held (none when empty). The document is
 // taken apart: the bodies of the other periods are dropped, never copied.
-Answer view_of(json::object& doc, std::optional<std::string_view> held) {
+Answer view_of(Operation& op, json::object& doc, std::optional<std::string_view> held) {
   const json::storage_ptr& sp = doc.storage();
   json::array index(sp);
   json::value held_name(nullptr, sp);
@@ -180,10 +180,13 @@ Answer view_of(json::object& doc, std::optional<std::string_view> held) {
     periods->value() = std::move(kept);
   }
   json::object out(sp);
-  out.reserve(3);
+  out.reserve(4);
   out.emplace("document", std::move(doc));
   out.emplace("period", std::move(held_name));
   out.emplace("index", std::move(index));
+  // Read under the same lock as the document: what undo and redo would do to
+  // exactly the household shown.
+  out.emplace("journal", op.store().journal_state(op.held()));
   return answer(std::move(out));
 }
 
@@ -191,11 +194,11 @@ Answer view_of(json::object& doc, std::optional<std::string_view> held) {
 
 Answer api_view(Operation& op) {
   json::object& doc = op.doc();
-  return view_of(doc, current_period_name(doc));
+  return view_of(op, doc, current_period_name(doc));
 }
 
 Answer api_view_period(Operation& op) {
-  if (!op.body().has("period")) return view_of(op.doc(), std::nullopt);
+  if (!op.body().has("period")) return view_of(op, op.doc(), std::nullopt);
   json::value name = op.body().get("period", nullptr);
   if (!name.is_string()) return refuse("Choose a period by its name.", 400);
   json::object& doc = op.doc();
@@ -203,5 +206,5 @@ Answer api_view_period(Operation& op) {
   if (periods == doc.end() || !periods->value().is_object() ||
       !periods->value().get_object().contains(name.get_string()))
     return refuse("That period no longer exists.", 404);
-  return view_of(doc, std::string_view(name.get_string()));
+  return view_of(op, doc, std::string_view(name.get_string()));
 }

@@ -259,3 +259,22 @@ TEST(View, ReadsOnly) {
 }
 
 }  // namespace
+
+// The view says what undo and redo would do to exactly the household it shows.
+TEST(View, SaysWhatUndoAndRedoWouldDo) {
+  TestService s;
+  s.write_doc(fixture::household(
+      {{"periods", json::object{{"A", fixture::period("A")}}}, {"current_period", "A"}}));
+  auto journal = [&] { return s.get("/api/view").json().as_object()["journal"]; };
+  EXPECT_EQ(journal(), J(R"({"undo": null, "redo": null})"));
+
+  ASSERT_EQ(s.post("/api/personal/expense/add", R"({"amount": 5, "reason": "Tea"})").status, 200);
+  json::value after_change = journal();
+  EXPECT_EQ(after_change.at("undo").at("route"), "/api/personal/expense/add");
+  EXPECT_TRUE(after_change.at("redo").is_null());
+
+  ASSERT_EQ(s.post("/api/undo", "").status, 200);
+  json::value after_undo = journal();
+  EXPECT_TRUE(after_undo.at("undo").is_null());
+  EXPECT_EQ(after_undo.at("redo").at("route"), "/api/personal/expense/add");
+}
