@@ -50,7 +50,7 @@ test('a deleted expense comes back with undo, and the change before it too; redo
 
   await page.getByRole('button', { name: 'Redo: adding an income' }).click();
   await notice(page, 'Redone: adding an income');
-  await page.getByRole('row', { name: /Refund/ }).waitFor();
+  await page.getByRole('listitem').filter({ hasText: 'Refund' }).waitFor();
   assert.deepEqual(incomes(server), ['Refund']);
   await screenshot(page, 'redo-done');
 });
@@ -73,12 +73,15 @@ test('undo from the confirmation, and undo and redo by keyboard outside text fie
   await notice(page, 'Bills allocation saved.');
   assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900);
 
-  // In a text field the keys are the field's own: the household is not touched.
-  const reason = page.getByLabel('What for');
-  await reason.fill('Gas');
+  // In a text field the keys are the field's own: nothing is asked of the service.
+  const steps = [];
+  page.on('request', (r) => { if (/\/api\/(undo|redo)$/.test(r.url())) steps.push(new URL(r.url()).pathname); });
+  const reason = page.getByLabel('Paid for');
+  await reason.pressSequentially('Gas');
   await reason.press('Control+z');
+  assert.equal(await reason.inputValue(), '', 'the field took its own typing back');
   await reason.press('Control+Shift+z');
-  assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900);
+  await reason.press('Control+y');
 
   await page.locator('body').click({ position: { x: 5, y: 300 } });
   const ready = (name) => page.getByRole('button', { name }).and(page.locator(':enabled')).waitFor();
@@ -86,12 +89,14 @@ test('undo from the confirmation, and undo and redo by keyboard outside text fie
     await ready(/^Undo: /);
     await page.keyboard.press(undoKey);
     await notice(page, /^Undone: /);
+    assert.deepEqual(steps.slice(-1), ['/api/undo']);
     assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 800, undoKey);
     await ready('Redo: setting a joint allocation');
     await page.keyboard.press(redoKey);
     await notice(page, 'Redone: setting a joint allocation');
     assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900, redoKey);
   }
+  assert.deepEqual(steps, ['/api/undo', '/api/redo', '/api/undo', '/api/redo'], 'only the keys pressed outside the field');
 });
 
 const MAY = '1 May 2025 \u2192 31 May 2025';
