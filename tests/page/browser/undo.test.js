@@ -127,12 +127,29 @@ test('a redo after another client\u2019s change is refused in the service\u2019s
   // Another client adds a goal meanwhile; this page still offers the redo.
   assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
   await page.getByRole('button', { name: 'Redo: adding an income' }).click();
-  const refusal = await notice(page, /^Nothing was redone|^There is nothing to redo/);
+  // The other client's change ended what could be redone.
+  await notice(page, 'There is nothing to redo.');
   await screenshot(page, 'redo-refused');
-  assert.match(await refusal.textContent(), /household has changed since|nothing to redo/);
   const doc = server.readDoc();
   assert.deepEqual(incomes(server), []);
   assert.deepEqual(doc.goals.map((g) => g.name), ['New sofa', 'Bike']);
   // The page now shows what the service would undo: the other client's change.
   await page.getByRole('button', { name: 'Undo: adding a goal' }).waitFor();
+});
+
+test('an undo after the file was changed outside Velmora is refused in the service\u2019s words, and changes nothing', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await addRefund(page);
+  // Another program rewrites the household file meanwhile.
+  const edited = { ...server.readDoc(), user_name: 'Edited elsewhere' };
+  fs.writeFileSync(server.dataFile, JSON.stringify(edited, null, 2));
+  const before = fs.readFileSync(server.dataFile);
+
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Nothing was undone: the household has changed since that change (in another window, say), '
+    + 'and undoing it would throw the newer change away.');
+  await screenshot(page, 'undo-refused');
+  assert.ok(fs.readFileSync(server.dataFile).equals(before), 'the file is as the other program left it');
+  assert.deepEqual(incomes(server), ['Refund']);
 });
