@@ -39,8 +39,8 @@ test('a core expense field shows the amount an undo brought back', async (t) => 
   await notice(page, 'Core expense \u201cRent\u201d saved.');
   assert.equal(server.readDoc().profiles[0].global_core_expenses[0].amount, 950);
 
-  await page.getByRole('button', { name: /^Undo: Core expense/ }).click();
-  await notice(page, 'Undone: Core expense');
+  await page.getByRole('button', { name: 'Undo: changing a core expense' }).click();
+  await notice(page, 'Undone: changing a core expense');
   assert.equal(server.readDoc().profiles[0].global_core_expenses[0].amount, 900);
   assert.equal(await amount.inputValue(), '900.00');
   assert.equal(await rent.getByRole('button', { name: 'Save' }).isDisabled(), true);

@@ -2,7 +2,7 @@
 // side, and every control has a name a person (or a screen reader) can find.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, serverFor, pageFor, screenshot, notice } from './harness.js';
+import { launchBrowser, serverFor, pageFor, screenshot, notice, ORIGIN } from './harness.js';
 import { household, period } from './fixtures.js';
 
 let browser;
@@ -44,6 +44,46 @@ test('each screen fits from 1024x700 to 1920x1080 and names every control', asyn
     }
   }
   assert.deepEqual(page.pageErrors, []);
+});
+
+test('the frame stands while the household is on its way, and the screen fills in when it arrives', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await browser.context.newPage();
+  t.after(() => page.close());
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/api/view', async (route) => { await held; await route.fallback(); });
+  await page.goto(`${ORIGIN}/#personal`);
+  await page.getByRole('navigation', { name: 'Screens' }).getByRole('link', { name: 'Personal' }).waitFor();
+  await page.locator('main.loading', { hasText: 'Loading your household\u2026' }).waitFor();
+  assert.equal(await page.getByLabel('Period', { exact: true }).isDisabled(), true);
+  assert.deepEqual(await page.evaluate(unnamedControls), []);
+  await screenshot(page, 'frame-before-household');
+  release();
+  await page.getByRole('button', { name: 'Add expense' }).waitFor();
+  assert.equal(await page.locator('main.loading').count(), 0);
+});
+
+test('the screens and their changes ask for the view, and the whole household only where a feature needs it', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await browser.context.newPage();
+  t.after(() => page.close());
+  const whole = [];
+  page.on('request', (r) => { if (/\/api\/(data|document)$/.test(new URL(r.url()).pathname)) whole.push(new URL(r.url()).pathname); });
+  await page.goto(`${ORIGIN}/#personal`);
+  await page.getByLabel('Amount', { exact: true }).fill('4');
+  await page.getByLabel('What for').fill('Tea');
+  await page.getByRole('button', { name: 'Add expense' }).click();
+  await notice(page, 'Expense added.');
+  for (const screen of SCREENS) {
+    await page.locator(`nav a[href="#${screen}"]`).click();
+    await page.locator('main.screen .card').first().waitFor();
+  }
+  assert.deepEqual(whole, []);
+  const [download] = await Promise.all([page.waitForEvent('download'),
+    page.getByRole('button', { name: 'Download a backup' }).click()]);
+  await download.delete();
+  assert.deepEqual(whole, ['/api/document']);
 });
 
 test('the screens are reached and worked by keyboard', async (t) => {

@@ -160,8 +160,8 @@ test('deleting a period says what goes and asks first', async (t) => {
   assert.equal(doc.current_period, other.name);
   assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), other.name);
 
-  await page.getByRole('button', { name: `Undo: Period \u201c${PERIOD}\u201d deleted` }).click();
-  await notice(page, `Undone: Period \u201c${PERIOD}\u201d deleted.`);
+  await page.getByRole('button', { name: 'Undo: deleting a period' }).click();
+  await notice(page, 'Undone: deleting a period');
   assert.deepEqual(Object.keys(server.readDoc().periods).sort(), [other.name, PERIOD].sort());
   assert.equal(await page.getByLabel('Period', { exact: true }).inputValue(), PERIOD);
 });

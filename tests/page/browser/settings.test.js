@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, serverFor, pageFor, screenshot, notice, ORIGIN } from './harness.js';
+import { launchBrowser, serverFor, pageFor, screenshot, notice, post, ORIGIN } from './harness.js';
 import { household, period, slot, PERIOD } from './fixtures.js';
 
 let browser;
@@ -185,6 +185,59 @@ test('a backup restored brings the household file back byte for byte', async (t)
   assert.deepEqual(await page.getByRole('list', { name: 'Joint categories' }).locator('.list-name').allTextContents(),
     ['Bills', 'Groceries']);
   assert.equal(await preview.count(), 0);
+});
+
+test('the household as it was on a day is restored from the list of kept versions, and the restore undone', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#settings' });
+  const versions = page.getByRole('region', { name: 'Earlier versions' });
+  await versions.getByText('No earlier versions are kept yet.').waitFor();
+  const original = fileBytes(server);
+
+  await page.getByLabel('Your name').fill('Changed');
+  await page.getByRole('button', { name: 'Save name' }).click();
+  await notice(page, 'Your name is saved.');
+  // Another client's change is kept as well.
+  assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
+  await page.getByRole('link', { name: 'Overview' }).click();
+  await page.getByRole('link', { name: 'Settings' }).click();
+
+  // Newest first: the one before the goal, then the one before the name.
+  const restores = versions.getByRole('button', { name: /^Restore the household as it was on \d{1,2} \w{3} \d{4} at \d{2}:\d{2}/ });
+  await restores.nth(1).waitFor();
+  assert.equal(await restores.count(), 2);
+  assert.match(await versions.locator('.version').nth(0).textContent(), /before adding a goal/);
+  assert.match(await versions.locator('.version').nth(1).textContent(), /before changing the settings/);
+  await screenshot(page, 'settings-versions');
+
+  await restores.nth(1).click();
+  const dialog = page.getByRole('dialog', { name: /^Restore the household as it was on / });
+  await dialog.getByText(/just before changing the settings\./).waitFor();
+  await screenshot(page, 'settings-versions-confirm');
+  await dialog.getByRole('button', { name: 'Restore this version' }).click();
+  await notice(page, /^The household is back as it was on /);
+  assert.ok(fileBytes(server).equals(original), 'the household file is back as it was, byte for byte');
+  assert.equal(await page.getByLabel('Your name').inputValue(), 'Sam');
+
+  await page.getByRole('button', { name: 'Undo: restoring an earlier household' }).click();
+  await notice(page, 'Undone: restoring an earlier household');
+  assert.deepEqual(server.readDoc().goals.map((g) => g.name), ['New sofa', 'Bike']);
+  assert.equal(server.readDoc().user_name, 'Changed');
+});
+
+test('a version no longer kept is refused in the service\u2019s words', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#settings' });
+  assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
+  await page.getByRole('link', { name: 'Overview' }).click();
+  await page.getByRole('link', { name: 'Settings' }).click();
+  const restore = page.getByRole('button', { name: /^Restore the household as it was on / });
+  await restore.waitFor();
+  // The version goes between the list and the click: the id is not one the service keeps.
+  await page.route('**/api/versions/restore', (route) => route.continue({ postData: JSON.stringify({ id: 987654 }) }));
+  await restore.click();
+  await page.getByRole('dialog').getByRole('button', { name: 'Restore this version' }).click();
+  await notice(page, 'That version is no longer kept.');
 });
 
 test('a file that is not a Velmora household is refused in plain words', async (t) => {

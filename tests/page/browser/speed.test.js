@@ -1,7 +1,8 @@
 // How fast the page is on the benchmark's heavy household (260 periods of 100
-// expenses): the figures are reported, not asserted. Under Playwright the
-// browser records the network, which about doubles the time to receive the
-// household; the last test measures without that, as a user's browser runs.
+// expenses): the figures are reported, not asserted: the first screen, the
+// screen after adding an expense, an undo and a period switch. Under
+// Playwright the browser records the network; the last test measures without
+// that, as a user's browser runs.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -56,12 +57,12 @@ test('heavy household: time to a usable first screen and to the screen after an 
     painted.push(...await measures(page, 'velmora:first-screen'));
   }
   const data = await page.evaluate(() => {
-    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/api/document'));
+    const e = performance.getEntriesByType('resource').find((r) => r.name.endsWith('/api/view'));
     return e ? { ms: Math.round(e.duration), bytes: e.encodedBodySize } : null;
   });
   report(`first screen painted (from navigation start), 3 loads: ${painted.join(', ')} ms; median ${median(painted)} ms`);
   report(`first screen usable as the test sees it (load to enabled controls): ${walls.join(', ')} ms`);
-  if (data) report(`of which GET /api/document: ${data.ms} ms for ${(data.bytes / 1e6).toFixed(1)} MB`);
+  if (data) report(`of which GET /api/view: ${data.ms} ms for ${(data.bytes / 1e3).toFixed(1)} kB`);
   assert.equal(await page.locator('tbody tr').count(), 100, 'the current period alone is rendered');
 
   async function timed(label, runs, once) {
@@ -72,7 +73,7 @@ test('heavy household: time to a usable first screen and to the screen after an 
     const reload = await measures(page, 'velmora:reload');
     const shown = await measures(page, 'velmora:operation-shown');
     report(`${label}: screen refreshed ${shown.join(', ')} ms after the click (median ${median(shown)}); ` +
-      `of which the operation ${op.join(', ')} ms and reloading the document ${reload.join(', ')} ms`);
+      `of which the operation ${op.join(', ')} ms and reloading the view ${reload.join(', ')} ms`);
   }
 
   await timed('expense added', 3, async (i) => {
@@ -106,6 +107,17 @@ test('heavy household: time to a usable first screen and to the screen after an 
   await timed('undo with the charts of every period on screen', 3, async () => {
     await page.getByRole('button', { name: /^Undo: / }).click();
     await page.getByRole('button', { name: /^Undo: |^Nothing to undo$/ }).and(page.locator(':enabled')).waitFor();
+  });
+
+  // Another period made current, from the switcher.
+  const select = page.getByLabel('Period', { exact: true });
+  const current = await select.inputValue();
+  const others = (await select.locator('option').evaluateAll((os) => os.map((o) => o.value))).filter((v) => v && v !== current);
+  await page.getByRole('link', { name: 'Personal' }).click();
+  await timed('period switch', 3, async (i) => {
+    await select.selectOption(others[i]);
+    await page.waitForFunction((n) => performance.getEntriesByName('velmora:operation-shown').length > n, i);
+    await page.waitForFunction(() => !document.querySelector('.period-select select').disabled);
   });
 });
 
@@ -171,7 +183,7 @@ test('heavy household, network unrecorded: first screen and the screen after add
     }
     const added = { shown: durations('velmora:operation-shown'), op: durations('velmora:operation'),
       reload: durations('velmora:reload') };
-    // Undo writes the whole household back: the page sends 6.7 MB.
+    // The service's undo: it puts back the file it kept.
     performance.clearMeasures();
     const undo = () => [...document.querySelectorAll('button')].find((b) => /^Undo: /.test(b.getAttribute('aria-label')));
     await until('the undo button', () => undo() && !undo().disabled);
@@ -182,9 +194,9 @@ test('heavy household, network unrecorded: first screen and the screen after add
   })(${runs})`);
   const { added, undone } = timeline;
   report(`expense added: screen refreshed ${added.shown.join(', ')} ms after the click (median ${median(added.shown)}); ` +
-    `of which the operation ${added.op.join(', ')} ms and reloading the document ${added.reload.join(', ')} ms`);
+    `of which the operation ${added.op.join(', ')} ms and reloading the view ${added.reload.join(', ')} ms`);
   report(`the last expense undone: screen refreshed ${undone.shown} ms after the click; ` +
-    `of which the operation (the household sent back whole) ${undone.op} ms and reloading the document ${undone.reload} ms`);
+    `of which the operation (the service's undo) ${undone.op} ms and reloading the view ${undone.reload} ms`);
   const stored = server.readDoc();
   const slot = stored.periods[stored.current_period].profiles[String(stored.active_profile)];
   for (let i = 0; i < runs - 1; i++) {

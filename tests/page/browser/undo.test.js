@@ -1,6 +1,7 @@
-// Undo: a change, or several, taken back through the whole-document save,
-// leaving the household as it was, its stored order included; refused when
-// something else has changed the household since.
+// Undo and redo through the service's journal: from the top bar, from a
+// confirmation and by keyboard, each naming the change in plain words; a text
+// field keeps its own undo; the service's refusal is shown in its own words
+// when another client has changed the household since.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -19,10 +20,12 @@ async function addRefund(page) {
   await notice(page, 'Income added.');
 }
 
+const incomes = (server) => server.readDoc().periods[PERIOD].profiles['0'].additional_incomes.map((i) => i.description);
 
-test('a deleted expense comes back with undo, and the change before it too', async (t) => {
+test('a deleted expense comes back with undo, and the change before it too; redo brings a change again', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser, { hash: '#personal' });
+  const original = fs.readFileSync(server.dataFile);
   await addRefund(page);
   const before = server.readDoc();
 
@@ -36,20 +39,23 @@ test('a deleted expense comes back with undo, and the change before it too', asy
   assert.equal(await page.getByText('No expenses in this period yet.').count(), 1);
   await screenshot(page, 'undo-offered');
 
-  await page.getByRole('button', { name: 'Undo: Expense deleted' }).click();
-  await notice(page, 'Undone: Expense deleted.');
+  await page.getByRole('button', { name: 'Undo: deleting an expense' }).click();
+  await notice(page, 'Undone: deleting an expense');
   await page.getByRole('row', { name: /Weekly shop/ }).waitFor();
   assert.deepEqual(server.readDoc(), before);
-  assert.match(fs.readFileSync(server.dataFile, 'utf8'), /"amount": 82\.4,/, 'amounts are written back as they were');
 
-  // The income add before it is the next to go; then nothing is left to undo.
-  await page.getByRole('button', { name: 'Undo: Income added' }).click();
-  await notice(page, 'Undone: Income added.');
-  assert.deepEqual(server.readDoc().periods[PERIOD].profiles['0'].additional_incomes, []);
-  assert.equal(await page.getByRole('button', { name: 'Nothing to undo' }).isDisabled(), true);
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Undone: adding an income');
+  assert.deepEqual(fs.readFileSync(server.dataFile), original, 'the file as it was, byte for byte');
+
+  await page.getByRole('button', { name: 'Redo: adding an income' }).click();
+  await notice(page, 'Redone: adding an income');
+  await page.getByRole('listitem').filter({ hasText: 'Refund' }).waitFor();
+  assert.deepEqual(incomes(server), ['Refund']);
+  await screenshot(page, 'redo-done');
 });
 
-test('undo from the confirmation and by keyboard', async (t) => {
+test('undo from the confirmation, and undo and redo by keyboard outside text fields', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser, { hash: '#joint' });
   const original = server.readDoc();
@@ -58,17 +64,39 @@ test('undo from the confirmation and by keyboard', async (t) => {
   const done = await notice(page, 'Joint transaction deleted.');
   assert.deepEqual(server.readDoc().periods[PERIOD].joint_transactions, []);
   await done.getByRole('button', { name: 'Undo' }).click();
-  await notice(page, 'Undone: Joint transaction deleted.');
+  await notice(page, 'Undone: deleting a joint transaction');
   assert.deepEqual(server.readDoc(), original);
 
-  await page.getByRole('form', { name: 'Allocation for Bills' }).getByLabel('Allocated to Bills').fill('900');
-  await page.getByRole('form', { name: 'Allocation for Bills' }).getByRole('button', { name: 'Save' }).click();
+  const bills = page.getByRole('form', { name: 'Allocation for Bills' });
+  await bills.getByLabel('Allocated to Bills').fill('900');
+  await bills.getByRole('button', { name: 'Save' }).click();
   await notice(page, 'Bills allocation saved.');
   assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900);
+
+  // In a text field the keys are the field's own: nothing is asked of the service.
+  const steps = [];
+  page.on('request', (r) => { if (/\/api\/(undo|redo)$/.test(r.url())) steps.push(new URL(r.url()).pathname); });
+  const reason = page.getByLabel('Paid for');
+  await reason.pressSequentially('Gas');
+  await reason.press('Control+z');
+  assert.equal(await reason.inputValue(), '', 'the field took its own typing back');
+  await reason.press('Control+Shift+z');
+  await reason.press('Control+y');
+
   await page.locator('body').click({ position: { x: 5, y: 300 } });
-  await page.keyboard.press('Control+z');
-  await notice(page, 'Undone: Bills allocation saved.');
-  assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 800);
+  const ready = (name) => page.getByRole('button', { name }).and(page.locator(':enabled')).waitFor();
+  for (const [undoKey, redoKey] of [['Control+z', 'Control+Shift+z'], ['Control+z', 'Control+y']]) {
+    await ready(/^Undo: /);
+    await page.keyboard.press(undoKey);
+    await notice(page, /^Undone: /);
+    assert.deepEqual(steps.slice(-1), ['/api/undo']);
+    assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 800, undoKey);
+    await ready('Redo: setting a joint allocation');
+    await page.keyboard.press(redoKey);
+    await notice(page, 'Redone: setting a joint allocation');
+    assert.equal(server.readDoc().periods[PERIOD].joint_allocated.Bills, 900, redoKey);
+  }
+  assert.deepEqual(steps, ['/api/undo', '/api/redo', '/api/undo', '/api/redo'], 'only the keys pressed outside the field');
 });
 
 const MAY = '1 May 2025 \u2192 31 May 2025';
@@ -81,26 +109,47 @@ test('an undo keeps the periods in their stored order, which decides the next cu
   const server = await serverFor(t, { doc: household({ periods }) });
   const page = await pageFor(t, browser, { hash: '#personal' });
   await addRefund(page);
-  await page.getByRole('button', { name: 'Undo: Income added' }).click();
-  await notice(page, 'Undone: Income added.');
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Undone: adding an income');
   assert.deepEqual(Object.keys(server.readDoc().periods), [PERIOD, MAY, APRIL]);
 
   assert.equal((await post('/api/period/delete', { name: PERIOD })).status, 200);
   assert.equal(server.readDoc().current_period, MAY);
 });
 
-test('an undo after a change made elsewhere is refused and loses neither change', async (t) => {
+test('a redo after another client\u2019s change is refused in the service\u2019s words, and loses neither change', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser, { hash: '#personal' });
   await addRefund(page);
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Undone: adding an income');
 
-  // Another window adds a goal meanwhile.
+  // Another client adds a goal meanwhile; this page still offers the redo.
   assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
-  await page.getByRole('button', { name: 'Undo: Income added' }).click();
-  await notice(page, 'Nothing was undone: the household has changed since your last change on this page');
-  await screenshot(page, 'undo-refused');
+  await page.getByRole('button', { name: 'Redo: adding an income' }).click();
+  // The other client's change ended what could be redone.
+  await notice(page, 'There is nothing to redo.');
+  await screenshot(page, 'redo-refused');
   const doc = server.readDoc();
-  assert.deepEqual(doc.periods[PERIOD].profiles['0'].additional_incomes.map((i) => i.description), ['Refund']);
+  assert.deepEqual(incomes(server), []);
   assert.deepEqual(doc.goals.map((g) => g.name), ['New sofa', 'Bike']);
-  assert.equal(await page.getByRole('button', { name: 'Nothing to undo' }).isDisabled(), true);
+  // The page now shows what the service would undo: the other client's change.
+  await page.getByRole('button', { name: 'Undo: adding a goal' }).waitFor();
+});
+
+test('an undo after the file was changed outside Velmora is refused in the service\u2019s words, and changes nothing', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await addRefund(page);
+  // Another program rewrites the household file meanwhile.
+  const edited = { ...server.readDoc(), user_name: 'Edited elsewhere' };
+  fs.writeFileSync(server.dataFile, JSON.stringify(edited, null, 2));
+  const before = fs.readFileSync(server.dataFile);
+
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Nothing was undone: the household has changed since that change (in another window, say), '
+    + 'and undoing it would throw the newer change away.');
+  await screenshot(page, 'undo-refused');
+  assert.ok(fs.readFileSync(server.dataFile).equals(before), 'the file is as the other program left it');
+  assert.deepEqual(incomes(server), ['Refund']);
 });

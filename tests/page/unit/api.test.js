@@ -17,7 +17,8 @@ function fakeFetch(status, type, text) {
 const OK = ['application/json', '{"ok":true}\n'];
 
 // Every route of the interface apart from the page itself.
-const ROUTES = `GET /api/data, GET /api/document, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update,
+const ROUTES = `GET /api/view, POST /api/view, POST /api/undo, POST /api/redo, GET /api/versions,
+POST /api/versions/restore, GET /api/data, GET /api/document, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update,
 POST /api/period/new, POST /api/period/select, POST /api/period/lock, POST /api/period/delete, POST /api/notes/update,
 POST /api/profile/edit, POST /api/profile/delete, POST /api/joint/transaction/add, POST /api/joint/transaction/delete,
 POST /api/joint/alloc/set, POST /api/joint/leftover/set, POST /api/transfer/joint_to_personal, POST /api/transfer/topup,
@@ -94,6 +95,27 @@ test('failures are errors too, never silent', async () => {
   await assert.rejects(api.data(), /could not be read/);
   globalThis.fetch = async () => { throw new TypeError('Failed to fetch'); };
   await assert.rejects(api.data(), /cannot be reached/);
+});
+
+test('the view, undo, redo and restore refusals are shown in the service\u2019s own words', async () => {
+  const cases = [
+    [() => api.undo(), 409, 'There is nothing to undo.'],
+    [() => api.redo(), 409, 'Nothing was redone: the household has changed since (in another window, say), and redoing would throw that change away.'],
+    [() => api.restoreVersion(7), 404, 'That version is no longer kept.'],
+    [() => api.viewPeriod('gone'), 404, 'That period no longer exists.'],
+  ];
+  for (const [call, status, text] of cases) {
+    fakeFetch(status, 'application/json', JSON.stringify({ error: text }));
+    await assert.rejects(call(), (e) => e instanceof ApiError && e.message === text && e.refusal === text && e.status === status);
+  }
+});
+
+test('a period and a version are asked for by the body the service reads', async () => {
+  const calls = fakeFetch(200, 'application/json', '{"restored":{"id":7,"time":"2025-03-05T14:03:22"}}');
+  assert.deepEqual(await api.restoreVersion(7), { restored: { id: 7, time: '2025-03-05T14:03:22' } });
+  await api.viewPeriod('1 March 2025 \u2192 31 March 2025');
+  assert.deepEqual(calls.map((c) => [c.path, c.body]), [['/api/versions/restore', { id: 7 }],
+    ['/api/view', { period: '1 March 2025 \u2192 31 March 2025' }]]);
 });
 
 test('refusals the page does not know still show their text', () => {

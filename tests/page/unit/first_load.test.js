@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { askFirstAnswers } from '../../../Data/static/js/core/first_load.js';
 import * as store from '../../../Data/static/js/core/store.js';
 
-// A service whose answers to /api/document carry a wage that counts the requests;
+// A service whose views carry a wage that counts the requests;
 // the first `failing` requests of all find no service.
 function fakeService({ failing = 0 } = {}) {
   const calls = [];
@@ -14,7 +14,7 @@ function fakeService({ failing = 0 } = {}) {
     calls.push(path);
     if (calls.length <= failing) throw new TypeError('Failed to fetch');
     const json = (text) => new Response(text, { headers: { 'Content-Type': 'application/json' } });
-    if (path === '/api/document') return json(`{"wage": ${++documents}}`);
+    if (path === '/api/view') return json(`{"document": {"wage": ${++documents}}, "index": [], "period": null}`);
     return json('{"app_name":"Velmora","app_version":"1"}');
   };
   return calls;
@@ -26,7 +26,7 @@ test('the first load takes the answers asked for early and asks for nothing more
   await store.load();
   assert.equal(store.getState().status, 'ready');
   assert.equal(store.getState().doc.wage, 1);
-  assert.deepEqual(calls.sort(), ['/api/document', '/api/meta']);
+  assert.deepEqual(calls.sort(), ['/api/meta', '/api/view']);
 });
 
 test('early answers that found no service are asked for again', async () => {

@@ -37,6 +37,21 @@ function household() {
   };
 }
 
+// The view's index of those periods: what the page knows of every period.
+const part = (counts = {}) => ({ counts: { additional_expenses: 0, topups: 0, additional_incomes: 0, core_expenses: 0,
+  investment_contributions: 0, ...counts } });
+function periodIndex() {
+  return [
+    { name: 'March', locked: false, joint_transactions: 1, transfers: 0,
+      members: { 0: part(), 2: part({ additional_expenses: 2 }) } },
+    { name: 'April', locked: true, joint_transactions: 0, transfers: 0, members: {
+      0: part(),
+      1: part({ additional_expenses: 3, topups: 1, additional_incomes: 1, investment_contributions: 1 }),
+      2: part(),
+    } },
+  ];
+}
+
 // What the save would write, read back.
 const edited = (doc, edits) => JSON.parse(applyEdits(JSON.stringify(doc), edits));
 
@@ -108,7 +123,7 @@ test('doubles are written with a fraction, whole numbers without', () => {
 test('the member list shows names, colours, who is active and their parts in periods', () => {
   const doc = household();
   doc.profiles.push({ name: '  ', accent: '#5B9CFF' }, 'broken');
-  const m = membersOf(doc);
+  const m = membersOf(doc, periodIndex());
   assert.deepEqual(m.map((x) => [x.name, x.accent, x.active, x.periods, x.inCurrent]), [
     ['Al', '#5b9cff', false, 2, true],
     ['Bo', '#00c48c', true, 1, true],
@@ -117,7 +132,11 @@ test('the member list shows names, colours, who is active and their parts in per
     ['Member 5', '#00c48c', false, 0, false],
   ]);
   assert.deepEqual([m[1].wage, m[1].debts, m[1].cards, m[1].periodCount], [2100.5, 1, 2, 2]);
-  assert.deepEqual(membersOf({ profiles: {} }), []);
+  assert.deepEqual(membersOf({ profiles: {} }, []), []);
+  // A part that is not a record is no part; an index the page cannot read holds no periods.
+  const odd = [{ name: 'March', members: { 0: 'x', 1: {} } }, { members: { 0: {} } }];
+  assert.deepEqual(membersOf(doc, odd).slice(0, 2).map((x) => [x.periods, x.periodCount, x.inCurrent]), [[0, 1, false], [1, 1, false]]);
+  assert.deepEqual(membersOf(doc, null)[0].periodCount, 0);
 });
 
 test('the active member after a delete: the same member, or the one moving into its place', () => {
@@ -138,7 +157,7 @@ test('the active member after a delete: the same member, or the one moving into 
 });
 
 test('a delete summary lists what is the member\u2019s own, in every period', () => {
-  const s = deletionSummary(household(), 1);
+  const s = deletionSummary(household(), periodIndex(), 1);
   assert.deepEqual(s, {
     refused: null,
     name: 'Bo',
@@ -157,17 +176,17 @@ test('a delete summary lists what is the member\u2019s own, in every period', ()
     activeAfter: 'Cy',
     activeChanges: true,
   });
-  const cy = deletionSummary(household(), 2);
+  const cy = deletionSummary(household(), periodIndex(), 2);
   assert.deepEqual([cy.periods, cy.expenses, cy.lockedPeriods, cy.activeAfter, cy.activeChanges], [['March', 'April'], 2, 1, 'Bo', false]);
 });
 
 test('the only member, or none, cannot be deleted; the refusal is in plain words', () => {
   for (const profiles of [[profile('Al')], []]) {
-    const s = deletionSummary({ profiles }, 0);
+    const s = deletionSummary({ profiles }, [], 0);
     assert.match(s.refused, /^A household needs at least one member, so its only member cannot be deleted\./);
     assert.equal(s.name, undefined);
   }
-  assert.equal(deletionSummary(household(), 3).refused, 'That member no longer exists.');
+  assert.equal(deletionSummary(household(), periodIndex(), 3).refused, 'That member no longer exists.');
 });
 
 test('palette colours read on the dark background and under a button\u2019s dark text', () => {

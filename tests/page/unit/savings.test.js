@@ -94,17 +94,21 @@ test('investment contributions are listed with where the money came from', () =>
 test('an investment pot adds up the contributions that name it, in this period and in all of the member\u2019s', () => {
   const contributions = (...list) => ({ investment_contributions: list.map(([type, amount]) => ({ type, amount })) });
   const march = contributions(['Index', 100], ['Pension', 50]);
-  const doc = { periods: {
-    Feb: { profiles: { 1: contributions(['Index', 0.1], ['Index', 0.2]), 0: contributions(['Index', 999]) } },
-    Mar: { profiles: { 1: march } },
-    Apr: { profiles: {} },
-  } };
-  const profile = { investment_pots: [{ name: 'Index', notes: '' }, { name: 'Gold', notes: 'coins' }, 'junk'] };
-  assert.deepEqual(investmentPotRows(doc, profile, 1, march), [
+  // The index's totals by fund, per member, as the service gives them.
+  const index = [
+    { name: 'Feb', members: { 1: { investments: { Index: 0.3 } }, 0: { investments: { Index: 999 } } } },
+    { name: 'Mar', members: { 1: { investments: { Index: 100, Pension: 50 } } } },
+    { name: 'Apr', members: {} },
+    { name: 'Odd', members: { 1: { investments: ['Index'] } } },
+  ];
+  const profile = { investment_pots: [{ name: 'Index', notes: '' }, { name: 'Gold', notes: 'coins' },
+    { name: 'constructor', notes: '' }, 'junk'] };
+  assert.deepEqual(investmentPotRows(index, profile, 1, march), [
     { name: 'Index', notes: '', thisPeriod: 100, allPeriods: 100.3 },
     { name: 'Gold', notes: 'coins', thisPeriod: 0, allPeriods: 0 },
+    { name: 'constructor', notes: '', thisPeriod: 0, allPeriods: 0 },
   ]);
-  assert.deepEqual(investmentPotRows(doc, null, 0, null), []);
+  assert.deepEqual(investmentPotRows(index, null, 0, null), []);
 });
 
 test('a deadline reads relative to today', () => {

@@ -48,10 +48,15 @@ const REFUSALS = {
   '/api/update/download': { 'No zip_url provided': 'This release has no package to download.' },
 };
 
+// Routes whose refusals are written for the person reading them: their text
+// is shown as it stands.
+const PLAIN_REFUSALS = new Set(['/api/view', '/api/undo', '/api/redo', '/api/versions/restore']);
+
 // The plain words for a refusal of the route at path.
 export function refusalMessage(path, text) {
   const known = REFUSALS[path] && REFUSALS[path][text];
   if (known) return known;
+  if (PLAIN_REFUSALS.has(path) && typeof text === 'string' && text) return text;
   return typeof text === 'string' && text ? `Velmora refused: ${text}` : 'Velmora refused this.';
 }
 
@@ -123,7 +128,20 @@ const post = (path, body = {}) => call('POST', path, body);
 
 // Each operation by name; arguments are the body's fields as the route takes them.
 export const api = {
-  // the document
+  // What the page shows: the document with only the current period (or the
+  // one named), an index of every period in figures, and what undo and redo
+  // would take back or bring again.
+  view: () => get('/api/view'),
+  viewPeriod: (name) => post('/api/view', { period: name }),
+
+  // the journal of changes: each change can be taken back, and the household
+  // as it was before any kept change brought back
+  undo: () => post('/api/undo'),
+  redo: () => post('/api/redo'),
+  versions: () => get('/api/versions'),
+  restoreVersion: (id) => post('/api/versions/restore', { id }),
+
+  // the whole document, for what needs all of it (a backup, a member change)
   data: () => get('/api/data'),
   // The same document with its text, every object's keys in stored order:
   // {value, text}. Written back, the text changes no order (the answer of

@@ -1,36 +1,54 @@
-// The page's one store of state: the household document as the service last
-// answered it, what the page is doing, and the notices it shows. Screens read
-// it and change the household only through act(), which calls an operation and
-// then reloads the document, so the screen always shows what the service holds.
-// Each change done through act() can be taken back with undo(), as long as
-// nothing else has changed the household since.
+// The page's one store of state: the household as the service shows it (the
+// view: the document with only its current period, an index of every period
+// in figures, and what undo and redo would do), what the page is doing, and
+// the notices it shows. Screens read it and change the household only through
+// act(), which calls an operation and then asks for the view again, so the
+// screen always shows what the service holds. Undo and redo are the service's:
+// it keeps each change's household before it, whichever window made it.
 import { api, ApiError } from './api.js';
-import { createUndoHistory } from './undo.js';
+import { changeLabel } from './changes.js';
 import { takeFirstAnswers } from './first_load.js';
 
 let state = {
   status: 'loading', // 'loading' | 'ready' | 'failed'
+  // The working document, its periods holding only the current one.
   doc: null,
+  // One entry per period, in stored order: its dates, lock, counts and each
+  // member's figures.
+  index: [],
+  // {undo, redo}: each {route, time} of the change it would take back or
+  // bring again, or null; null when the service keeps no journal.
+  journal: null,
   meta: null,
   busy: false,
   notices: [],
   loadError: null,
-  // What undo() would take back (a confirmation's text), or null.
-  undoLabel: null,
   // Counts the changes of the household seen: in-place fields follow it.
   revision: 0,
 };
 const listeners = new Set();
 let nextNotice = 1;
-// The document's text as last loaded: what an undo writes back.
-let docText = null;
-const history = createUndoHistory();
+// The document and index as last taken, as text: a change shows as another text.
+let seen = null;
 
-// Takes a document as the service answered it ({value, text}).
-function takeDocument(loaded, patch = {}) {
-  const revision = loaded.text === docText ? state.revision : state.revision + 1;
-  docText = loaded.text;
-  set({ ...patch, doc: loaded.value, revision });
+const record = (v) => (v !== null && typeof v === 'object' && !Array.isArray(v) ? v : null);
+
+// Takes a view as the service answered it.
+function takeView(view, patch = {}) {
+  const v = record(view) || {};
+  const doc = record(v.document);
+  const index = Array.isArray(v.index) ? v.index : [];
+  const journal = record(v.journal);
+  const text = JSON.stringify([doc, index]);
+  const revision = text === seen ? state.revision : state.revision + 1;
+  seen = text;
+  set({
+    ...patch,
+    doc,
+    index,
+    journal: journal ? { undo: record(journal.undo), redo: record(journal.redo) } : null,
+    revision,
+  });
 }
 
 export function getState() {
@@ -62,7 +80,9 @@ export function dismiss(id) {
 
 function describe(error) {
   if (error instanceof ApiError) {
-    return { text: error.message, detail: error.refusal ? `Velmora\u2019s answer: \u201c${error.refusal}\u201d` : '' };
+    // A refusal already in plain words is not repeated as its detail.
+    const own = error.refusal !== null && error.refusal !== error.message;
+    return { text: error.message, detail: own ? `Velmora\u2019s answer: \u201c${error.refusal}\u201d` : '' };
   }
   // The fault may come after the operation reached the file (while reloading,
   // say), so these words promise nothing about the household either.
@@ -96,16 +116,16 @@ function keepFocus(element) {
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The first load: the document and the service's facts (version, lists), as
-// asked for when the page started. A service that does not answer yet (the
-// window can open before it listens) is asked again for a few seconds before
-// the page says so.
+// The first load: the view and the service's facts (version, lists), as asked
+// for when the page started. A service that does not answer yet (the window
+// can open before it listens) is asked again for a few seconds before the page
+// says so.
 export async function load() {
   set({ status: 'loading', loadError: null });
   for (let attempt = 0; ; attempt++) {
     try {
-      const [loaded, meta] = await (takeFirstAnswers() || Promise.all([api.dataWithText(), api.meta()]));
-      takeDocument(loaded, { status: 'ready', meta });
+      const [view, meta] = await (takeFirstAnswers() || Promise.all([api.view(), api.meta()]));
+      takeView(view, { status: 'ready', meta });
       markShown('velmora:first-screen', 0);
       return;
     } catch (e) {
@@ -120,20 +140,22 @@ export async function load() {
 }
 
 export async function refresh() {
-  takeDocument(await api.dataWithText());
+  takeView(await api.view());
 }
 
 // Runs one operation, then shows the household as the service now holds it.
 // Gives true when the operation was done; a refusal or failure is shown and
-// gives false.
-export async function act(operation, { done = '', refreshMeta = false, remember = true } = {}) {
+// gives false. done is the confirmation's text, or a function of the
+// operation's answer giving it; the confirmation of a change offers its undo.
+export async function act(operation, { done = '', refreshMeta = false, offerUndo = true } = {}) {
   const start = performance.now();
-  const before = docText;
+  const before = seen;
   const focused = typeof document === 'undefined' ? null : document.activeElement;
   set({ busy: true });
   let failure = null;
+  let answer = null;
   try {
-    await operation();
+    answer = await operation();
   } catch (e) {
     failure = e;
   }
@@ -142,16 +164,13 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
   try {
     // A refused operation is followed by a fresh look too: the refusal may
     // come from a change the screen did not show yet.
-    const [loaded, meta] = await Promise.all([api.dataWithText(), refreshMeta ? api.meta() : state.meta]);
+    const [view, meta] = await Promise.all([api.view(), refreshMeta ? api.meta() : state.meta]);
     performance.measure('velmora:reload', { start: answered, end: performance.now() });
-    takeDocument(loaded, { meta });
+    takeView(view, { meta });
   } catch (e) {
     failure = failure || e;
   }
-  // Only a change that reached the file is remembered: a refusal changed nothing.
-  const changed = !failure && remember && before !== null && docText !== before;
-  if (changed) history.push(before, done || 'the last change', docText);
-  set({ busy: false, undoLabel: history.latest() });
+  set({ busy: false });
   keepFocus(focused);
   markShown('velmora:operation-shown', start);
   if (failure) {
@@ -161,41 +180,35 @@ export async function act(operation, { done = '', refreshMeta = false, remember 
   // An operation on something that has gone meanwhile (deleted in another
   // window, say) is answered ok by the service with nothing done: the page
   // must not confirm what did not happen.
-  const unchanged = before !== null && docText === before;
-  if (done && unchanged) {
+  const changed = before !== null && seen !== before;
+  const text = typeof done === 'function' ? done(answer) : done;
+  if (text && !changed) {
     notify('done', 'Nothing was changed: Velmora found nothing to do. The screen shows the household as it is now.');
-  } else if (done) {
-    notify('done', done, '', { undoable: changed });
+  } else if (text) {
+    notify('done', text, '', { undoable: offerUndo && !!(state.journal && state.journal.undo) });
   }
   return true;
 }
 
-export const CHANGED_ELSEWHERE = 'Nothing was undone: the household has changed since your last change on this '
-  + 'page (in another window, say), and undoing would throw that change away. The screen shows the household as it is now.';
+const STEPS = {
+  undo: { call: () => api.undo(), key: 'undone', word: 'Undone' },
+  redo: { call: () => api.redo(), key: 'redone', word: 'Redone' },
+};
 
-// Writes back the household as it was before the latest remembered change,
-// only when what is stored is still exactly what that change left: otherwise
-// the write would take back someone else's change too. Nothing older can be
-// undone after that either, so the history goes.
-export async function undo() {
-  if (state.busy) return false;
-  const entry = history.peek();
-  if (!entry) return false;
-  let elsewhere = false;
-  const ok = await act(async () => {
-    const now = await api.dataWithText();
-    if (now.text !== entry.after) {
-      elsewhere = true;
-      throw new ApiError(CHANGED_ELSEWHERE);
-    }
-    await api.save(entry.text);
-  }, { remember: false });
-  if (ok) {
-    history.pop();
-    notify('done', `Undone: ${entry.label}`);
-  } else if (elsewhere) {
-    history.clear();
-  }
-  set({ undoLabel: history.latest() });
-  return ok;
+// Takes back the latest change the service keeps (undo) or brings again the
+// one last taken back (redo). The service refuses when the household has
+// changed since in a way that the step would throw away, and says so.
+async function step(which) {
+  const s = STEPS[which];
+  if (state.busy || !(state.journal && state.journal[which])) return false;
+  return act(s.call, {
+    offerUndo: false,
+    done: (answer) => {
+      const what = record(answer) && record(answer[s.key]);
+      return `${s.word}: ${changeLabel(what ? what.route : '')}`;
+    },
+  });
 }
+
+export const undo = () => step('undo');
+export const redo = () => step('redo');

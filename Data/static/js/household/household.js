@@ -133,8 +133,8 @@ function whatGoes(s, symbol) {
   return lines;
 }
 
-function DeleteDialog({ doc, m, onClose, busy, symbol }) {
-  const s = useMemo(() => deletionSummary(doc, m.index), [doc, m.index]);
+function DeleteDialog({ doc, periodIndex, m, onClose, busy, symbol }) {
+  const s = useMemo(() => deletionSummary(doc, periodIndex, m.index), [doc, periodIndex, m.index]);
   const remove = async () => {
     // Closed whatever the answer: a refusal shows as a notice, and the list is fresh.
     await act(() => api.deleteProfile(m.index), { done: `${s.name} deleted.` });
@@ -182,10 +182,10 @@ function AddMember({ view, busy }) {
 }
 
 export function Household({ view, busy }) {
-  const members = useMemo(() => membersOf(view.doc), [view.doc]);
+  const members = useMemo(() => membersOf(view.doc, view.index), [view.doc, view.index]);
   const [open, setOpen] = useState(null); // {kind, index, name}
   const close = () => setOpen(null);
-  const only = members.length === 1 ? deletionSummary(view.doc, 0).refused : null;
+  const only = members.length === 1 ? deletionSummary(view.doc, view.index, 0).refused : null;
   // A dialog whose member has gone or changed meanwhile is closed, not shown for another.
   const chosen = open && members[open.index] && members[open.index].storedName === open.name
     && !(open.kind === 'delete' && only) ? members[open.index] : null;
@@ -207,7 +207,7 @@ export function Household({ view, busy }) {
       <${AddMember} view=${view} busy=${busy} />
       ${chosen && open.kind === 'rename' ? html`<${RenameDialog} m=${chosen} onClose=${close} busy=${busy} />` : null}
       ${chosen && open.kind === 'colour' ? html`<${ColourDialog} m=${chosen} onClose=${close} busy=${busy} />` : null}
-      ${chosen && open.kind === 'delete' ? html`<${DeleteDialog} doc=${view.doc} m=${chosen} symbol=${view.symbol}
+      ${chosen && open.kind === 'delete' ? html`<${DeleteDialog} doc=${view.doc} periodIndex=${view.index} m=${chosen} symbol=${view.symbol}
         onClose=${close} busy=${busy} />` : null}
     </div>`;
 }

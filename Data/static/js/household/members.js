@@ -1,14 +1,16 @@
 // The household's members: who they are, who is active, and the changes the
 // page makes to them through the whole-document save (a new member, another
 // active member, a member's colour), given as edits of the document's text.
-// Also what deleting a member takes away.
+// Also what deleting a member takes away. Other periods than the current one
+// are known from the view's index of periods (periodIndex).
 import { fval } from '../core/numbers.js';
 import { accentOf } from '../model/view.js';
-import { periodsOf, currentName, isLocked, activePosition, countsAsTrue } from '../model/periods.js';
+import { currentName, activePosition, countsAsTrue, indexEntries, memberFigures } from '../model/periods.js';
 import { isObject } from '../model/values.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
 const count = (v) => (Array.isArray(v) ? v.length : 0);
+const number = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 // Colours that read well as text on the window's dark background and carry
 // dark text as a button's fill.
@@ -58,20 +60,25 @@ export function displayName(profile, index) {
   return nameOf(profile).trim() || `Member ${index + 1}`;
 }
 
-// The periods that hold a part of the member at position index.
-function periodsWith(doc, index) {
-  return Object.entries(periodsOf(doc))
-    .filter(([, p]) => isObject(p) && isObject(p.profiles) && isObject(p.profiles[String(index)]))
-    .map(([name, p]) => ({ name, period: p, slot: p.profiles[String(index)] }));
+// The periods that hold a part of the member at position, with the counts of
+// that part's entries.
+function periodsWith(periodIndex, position) {
+  return indexEntries(periodIndex).map((entry) => ({ entry, figures: memberFigures(entry, position) }))
+    .filter((x) => x.figures)
+    .map(({ entry, figures }) => ({
+      name: entry.name,
+      locked: countsAsTrue(entry.locked),
+      counts: isObject(figures.counts) ? figures.counts : {},
+    }));
 }
 
 // Each member, in stored order, with what the screen shows of them.
-export function membersOf(doc) {
+export function membersOf(doc, periodIndex) {
   const active = activePosition(doc);
   const current = currentName(doc);
-  const periodCount = Object.keys(periodsOf(doc)).length;
+  const periodCount = indexEntries(periodIndex).length;
   return profilesOf(doc).map((p, index) => {
-    const parts = periodsWith(doc, index);
+    const parts = periodsWith(periodIndex, index);
     return {
       index,
       name: displayName(p, index),
@@ -148,7 +155,7 @@ export function activeAfterDelete(doc, index) {
 
 // Everything a delete of the member at index takes away, and who is active
 // afterwards; refused says in plain words why it cannot be done.
-export function deletionSummary(doc, index) {
+export function deletionSummary(doc, periodIndex, index) {
   const profiles = profilesOf(doc);
   if (profiles.length <= 1) {
     return {
@@ -157,8 +164,8 @@ export function deletionSummary(doc, index) {
   }
   if (index < 0 || index >= profiles.length) return { refused: 'That member no longer exists.' };
   const p = isObject(profiles[index]) ? profiles[index] : {};
-  const parts = periodsWith(doc, index);
-  const sum = (key, which = () => true) => parts.reduce((n, x) => n + list(x.slot[key]).filter(which).length, 0);
+  const parts = periodsWith(periodIndex, index);
+  const sum = (key) => parts.reduce((n, x) => n + number(x.counts[key]), 0);
   const after = activeAfterDelete(doc, index);
   const remaining = profiles.filter((_, i) => i !== index);
   return {
@@ -171,9 +178,9 @@ export function deletionSummary(doc, index) {
     debts: list(p.debts).map((d) => nameOf(d)),
     cards: list(p.cards).map((c) => nameOf(c)),
     periods: parts.map((x) => x.name),
-    lockedPeriods: parts.filter((x) => isLocked(x.period)).length,
+    lockedPeriods: parts.filter((x) => x.locked).length,
     expenses: sum('additional_expenses'),
-    topUps: sum('additional_expenses', (e) => isObject(e) && countsAsTrue(e.is_topup)),
+    topUps: sum('topups'),
     incomes: sum('additional_incomes'),
     contributions: sum('investment_contributions'),
     activeAfter: after >= 0 && after < remaining.length ? displayName(remaining[after], after) : null,

@@ -1,6 +1,9 @@
 // What the page reads of periods: which one is current, the active member's part
 // of it, the switcher's list, the dates a new period starts from, and what a
-// delete takes away.
+// delete takes away. The page holds only the current period whole; the others
+// it knows from the index, one entry per period in stored order:
+// {name, period_start, period_end, locked, joint_transactions, transfers,
+//  members: {"<position>": {money_in, money_out, savings, investments, counts, ...}}}.
 import { fval, wholeOr } from '../core/numbers.js';
 import { parseDate, addDays, addMonth, compareDates, longDate, today as todayOf } from '../core/format.js';
 import { isObject } from './values.js';
@@ -49,14 +52,44 @@ export function isLocked(period) {
   return isObject(period) && countsAsTrue(period.locked);
 }
 
-// The periods for the switcher, newest first by their first day; periods whose
-// dates do not read come last, by name.
-export function periodList(doc) {
-  const list = Object.entries(periodsOf(doc)).map(([name, p]) => ({
+// The entries of an index that the page can read: records with a name.
+export function indexEntries(index) {
+  return Array.isArray(index) ? index.filter((e) => isObject(e) && typeof e.name === 'string') : [];
+}
+
+// The index entry of the period called name, or null.
+export function indexEntry(index, name) {
+  return indexEntries(index).find((e) => e.name === name) || null;
+}
+
+// The member at position's figures in an index entry, or null when the period
+// holds no part of theirs.
+export function memberFigures(entry, position) {
+  const members = isObject(entry) && isObject(entry.members) ? entry.members : {};
+  const m = members[String(position)];
+  return isObject(m) ? m : null;
+}
+
+// Index entries made from a whole document's periods (a backup's), with what
+// the switcher and a summary read of them.
+export function indexOfDocument(doc) {
+  return Object.entries(periodsOf(doc)).map(([name, p]) => ({
     name,
-    start: parseDate(isObject(p) ? p.period_start : null),
-    end: parseDate(isObject(p) ? p.period_end : null),
+    period_start: isObject(p) ? p.period_start ?? null : null,
+    period_end: isObject(p) ? p.period_end ?? null : null,
     locked: isLocked(p),
+  }));
+}
+
+// The periods for the switcher, newest first by their first day; periods whose
+// dates do not read come last, by name. Each keeps its index entry.
+export function periodList(index) {
+  const list = indexEntries(index).map((e) => ({
+    entry: e,
+    name: e.name,
+    start: parseDate(e.period_start),
+    end: parseDate(e.period_end),
+    locked: countsAsTrue(e.locked),
   }));
   list.sort((a, b) => {
     if (a.start && b.start) return compareDates(b.start, a.start) || (a.name < b.name ? -1 : 1);
@@ -69,10 +102,10 @@ export function periodList(doc) {
 // Dates for a new period: the day after the latest period's end (today when
 // there is none) to the day before the same date a month later; the wage is the
 // active member's usual wage.
-export function newPeriodDefaults(doc, now = new Date()) {
+export function newPeriodDefaults(doc, index, now = new Date()) {
   let start = null;
-  for (const p of Object.values(periodsOf(doc))) {
-    const end = parseDate(isObject(p) ? p.period_end : null);
+  for (const e of indexEntries(index)) {
+    const end = parseDate(e.period_end);
     if (end && (!start || compareDates(end, start) > 0)) start = end;
   }
   start = start ? addDays(start, 1) : todayOf(now);
@@ -95,19 +128,21 @@ export function newPeriodProblem(startText, endText) {
   return '';
 }
 
-const count = (v) => (Array.isArray(v) ? v.length : 0);
+const number = (v) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
-// What deleting a period removes: its entries for every member and its ledger.
-export function deletionSummary(period) {
-  const slots = isObject(period) && isObject(period.profiles) ? Object.values(period.profiles) : [];
-  const sum = (key) => slots.reduce((n, s) => n + (isObject(s) ? count(s[key]) : 0), 0);
+// What deleting a period removes, from its index entry: its entries for every
+// member and its ledger.
+export function deletionSummary(entry) {
+  const e = isObject(entry) ? entry : {};
+  const slots = isObject(e.members) ? Object.values(e.members).filter(isObject) : [];
+  const sum = (key) => slots.reduce((n, m) => n + (isObject(m.counts) ? number(m.counts[key]) : 0), 0);
   return {
     members: slots.length,
     expenses: sum('additional_expenses'),
     incomes: sum('additional_incomes'),
     coreExpenses: sum('core_expenses'),
-    jointTransactions: isObject(period) ? count(period.joint_transactions) : 0,
-    transfers: isObject(period) ? count(period.transfers) : 0,
+    jointTransactions: number(e.joint_transactions),
+    transfers: number(e.transfers),
   };
 }
 

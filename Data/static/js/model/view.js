@@ -1,4 +1,4 @@
-// What every screen needs from the document, read once per document.
+// What every screen needs from the view of the household, read once per view.
 import { currencySymbol } from '../core/format.js';
 import { currentName, currentPeriod, activeProfile, activeSlot, isLocked, activePosition } from './periods.js';
 import { isObject } from './values.js';
@@ -12,7 +12,9 @@ export function accentOf(profile) {
   return typeof a === 'string' && /^#[0-9a-fA-F]{6}$/.test(a) ? a : DEFAULT_ACCENT;
 }
 
-export function makeView(doc) {
+// doc is the document as the view holds it (its current period only); index
+// is the view's index of every period.
+export function makeView(doc, index = []) {
   const d = isObject(doc) ? doc : {};
   const config = isObject(d.config) ? d.config : {};
   const period = currentPeriod(d);
@@ -21,6 +23,7 @@ export function makeView(doc) {
   const cards = profile && Array.isArray(profile.cards) ? profile.cards.filter(isObject) : [];
   return {
     doc: d,
+    index: Array.isArray(index) ? index : [],
     setupDone: d.setup_done === true,
     symbol: currencySymbol(d.currency),
     userName: typeof d.user_name === 'string' ? d.user_name : '',

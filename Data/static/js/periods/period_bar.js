@@ -6,7 +6,7 @@ import { act, getState } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
-import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem } from '../model/periods.js';
+import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem, indexEntry } from '../model/periods.js';
 
 function plural(n, one, many = `${one}s`) {
   return `${n} ${n === 1 ? one : many}`;
@@ -16,7 +16,7 @@ export function NewPeriodDialog({ view, open, onClose, busy }) {
   const [form, setForm] = useState(null);
   // Fresh defaults each time the dialog opens.
   const values = form || (() => {
-    const d = newPeriodDefaults(view.doc);
+    const d = newPeriodDefaults(view.doc, view.index);
     return { start: dayForm(d.start), end: dayForm(d.end), wage: d.wage ? String(d.wage) : '' };
   })();
   const set = (key) => (e) => setForm({ ...values, [key]: e.currentTarget.value });
@@ -48,8 +48,7 @@ export function NewPeriodDialog({ view, open, onClose, busy }) {
 }
 
 export function DeletePeriodDialog({ view, name, open, onClose, busy }) {
-  const period = view.doc.periods && view.doc.periods[name];
-  const s = deletionSummary(period);
+  const s = deletionSummary(indexEntry(view.index, name));
   const remove = async () => {
     const ok = await act(() => api.deletePeriod(name), { done: `Period \u201c${name}\u201d deleted.` });
     if (ok) onClose();
@@ -70,7 +69,7 @@ export function DeletePeriodDialog({ view, name, open, onClose, busy }) {
 
 export function PeriodBar({ view, busy, onNewPeriod }) {
   const [deleting, setDeleting] = useState(false);
-  const periods = useMemo(() => periodList(view.doc), [view.doc]);
+  const periods = useMemo(() => periodList(view.index), [view.index]);
   const name = view.periodName;
   const p = view.period;
   // One switch at a time: while one runs, keys in the list do nothing, and a

@@ -1,10 +1,10 @@
 // Savings, investments and goals in figures: the pots of a period and what a
 // contribution will leave in them, the moves in and out of the pots that the
 // document records, the period's investment contributions, and each goal's
-// progress. Everything here is read from the document; nothing is stored.
+// progress. Everything here is read from the view; nothing is stored.
 import { fval, round2 } from '../core/numbers.js';
 import { parseDate, compareDates } from '../core/format.js';
-import { countsAsTrue } from '../model/periods.js';
+import { countsAsTrue, indexEntries, memberFigures } from '../model/periods.js';
 import { isObject } from '../model/values.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
@@ -162,16 +162,18 @@ export function investmentRows(slot) {
 }
 
 // The member's investment pots, each with what was contributed to it in this
-// period and in all periods (contributions name their fund by text).
-export function investmentPotRows(doc, profile, position, slot) {
+// period (from the period's part, slot) and in all periods (from the index's
+// totals by fund); contributions name their fund by text.
+export function investmentPotRows(index, profile, position, slot) {
   const pots = list(isObject(profile) ? profile.investment_pots : null).filter(isObject);
-  const periods = isObject(doc) && isObject(doc.periods) ? Object.values(doc.periods) : [];
-  const key = String(position);
+  const totals = indexEntries(index).map((e) => memberFigures(e, position))
+    .map((m) => (m && isObject(m.investments) ? m.investments : null)).filter(Boolean);
+  const has = (map, name) => Object.prototype.hasOwnProperty.call(map, name);
   const sumFor = (s, name) => list(isObject(s) ? s.investment_contributions : null)
     .reduce((n, c) => n + (isObject(c) && c.type === name ? fval(c.amount) : 0), 0);
   return pots.map((p) => {
     const name = text(p.name);
-    const all = periods.reduce((n, per) => n + (isObject(per) && isObject(per.profiles) ? sumFor(per.profiles[key], name) : 0), 0);
+    const all = totals.reduce((n, t) => n + (has(t, name) ? fval(t[name]) : 0), 0);
     return { name, notes: text(p.notes), thisPeriod: round2(sumFor(slot, name)), allPeriods: round2(all) };
   });
 }

@@ -37,7 +37,7 @@ export function Investments({ view, busy }) {
   const { source, source_pot } = investmentSource(from, pots);
   const amount = amountValue(f.amount);
   const type = f.type.trim();
-  const fundNames = investmentPotRows(view.doc, view.profile, view.profileIndex, view.slot).map((p) => p.name).filter(Boolean);
+  const fundNames = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot).map((p) => p.name).filter(Boolean);
   const { rows, total } = investmentRows(view.slot);
   const newestFirst = byNewest(rows, (r) => r.date);
   const submit = async (e) => {
@@ -77,7 +77,7 @@ export function Investments({ view, busy }) {
 export function InvestmentPots({ view, busy }) {
   const { symbol } = view;
   const [f, field, reset] = useForm({ name: '' });
-  const rows = investmentPotRows(view.doc, view.profile, view.profileIndex, view.slot);
+  const rows = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot);
   const noProfile = !view.profile;
   const add = async (e) => {
     e.preventDefault();

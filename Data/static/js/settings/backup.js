@@ -1,7 +1,7 @@
 // Backups of the whole household: the file name a backup is saved under, the
 // check that a chosen file is a household Velmora can load, and what such a
 // household holds, for the question before a restore.
-import { currentName, periodList } from '../model/periods.js';
+import { currentName, periodList, indexOfDocument } from '../model/periods.js';
 import { isObject } from '../model/values.js';
 
 const pad = (n) => String(n).padStart(2, '0');
@@ -61,10 +61,11 @@ export function checkBackup(text) {
 
 const count = (v) => (Array.isArray(v) ? v.length : 0);
 
-// What a household holds, in the terms the restore question shows.
-export function householdSummary(doc) {
+// What a household holds, in the terms the restore question shows: a whole
+// document (a backup's), or the view's document with its index of periods.
+export function householdSummary(doc, index = indexOfDocument(doc)) {
   const d = isObject(doc) ? doc : {};
-  const periods = periodList(d);
+  const periods = periodList(index);
   const members = (Array.isArray(d.profiles) ? d.profiles : [])
     .map((p, i) => (isObject(p) && typeof p.name === 'string' && p.name.trim() ? p.name : `Member ${i + 1}`));
   return {

@@ -113,7 +113,7 @@ export function Backup({ view, busy }) {
         <div class="restore-preview" aria-label="Backup to restore" role="group">
           <p><strong>${chosen.name}</strong> holds a Velmora household.
             ${chosen.summary.setupDone ? '' : ' It was saved before setup was finished, so setup starts again after the restore.'}</p>
-          <${SummaryTable} backup=${chosen.summary} now=${householdSummary(view.doc)} />
+          <${SummaryTable} backup=${chosen.summary} now=${householdSummary(view.doc, view.index)} />
           <div class="form-actions settings-actions">
             <button type="button" class="ghost" onClick=${clear}>Do not restore</button>
             <button type="button" class="danger-outline" disabled=${busy} onClick=${() => setConfirming(true)}>Restore this backup\u2026</button>

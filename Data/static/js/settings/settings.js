@@ -1,9 +1,10 @@
-// The Settings screen: the user's name and category lists, updates, and the
-// household's files (export, backup, restore).
+// The Settings screen: the user's name and category lists, updates, the
+// household's files (export, backup, restore) and its earlier versions.
 import { html } from '../lib.js';
 import { UserName, CategoryLists } from './categories.js';
 import { Updates } from './updates.js';
 import { CsvExport, Backup } from './data_files.js';
+import { KeptVersions } from './kept_versions.js';
 
 export function Settings({ view, busy }) {
   return html`
@@ -17,6 +18,7 @@ export function Settings({ view, busy }) {
         <div class="column">
           <${CsvExport} view=${view} />
           <${Backup} view=${view} busy=${busy} />
+          <${KeptVersions} view=${view} busy=${busy} />
         </div>
       </div>
     </div>`;

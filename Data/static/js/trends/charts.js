@@ -6,7 +6,7 @@ import { ChartView, PALETTE, accentColour, moneyOptions } from '../ui/chart.js';
 
 const shown = (v, symbol) => (v === null ? '\u2014' : money(v, symbol));
 
-// series: periodSeries(doc).
+// series: periodSeries(index, position).
 export function MoneyTrendChart({ series, symbol }) {
   const config = useMemo(() => {
     const line = (label, data, colour, extra = {}) => ({
@@ -37,7 +37,7 @@ export function MoneyTrendChart({ series, symbol }) {
     }} />`;
 }
 
-// balances: balanceSeries(doc, key); what: "Debt" or "Card".
+// balances: balanceSeries(index, position, key); what: "Debt" or "Card".
 export function BalancesChart({ balances, symbol, what }) {
   const config = useMemo(() => ({
     type: 'line',

@@ -1,11 +1,11 @@
 // The household across its periods, as series for the trend charts: the active
 // member's money in, money out and savings per period, debt and card balances
-// from each period's snapshots, and the goals' progress. Oldest period first;
-// a period without the member's part leaves a gap (null), never a made-up 0.
+// from each period's snapshots, and the goals' progress. The periods' figures
+// come from the index of the view. Oldest period first; a period without the
+// member's part leaves a gap (null), never a made-up 0.
 import { fval, round2 } from '../core/numbers.js';
 import { friendlyDate } from '../core/format.js';
-import { periodList, activeSlot, periodsOf } from '../model/periods.js';
-import { periodTotals } from '../model/budget.js';
+import { periodList, memberFigures } from '../model/periods.js';
 import { isObject } from '../model/values.js';
 
 // A period's label on an axis: its first day, or its name when it has no dates.
@@ -13,31 +13,26 @@ function labelOf(entry) {
   return entry.start ? friendlyDate(`${entry.start.y}-${entry.start.m}-${entry.start.d}`) : entry.name;
 }
 
-function chronological(doc) {
-  const list = periodList(doc);
+// The periods oldest first, each with the member's figures (null without a part).
+function chronological(index, position) {
+  const list = periodList(index);
   const dated = list.filter((p) => p.start).reverse();
-  return [...dated, ...list.filter((p) => !p.start)];
+  return [...dated, ...list.filter((p) => !p.start)]
+    .map((p) => ({ ...p, figures: memberFigures(p.entry, position) }));
 }
 
-function sumValues(map) {
-  if (!isObject(map)) return 0;
-  let total = 0;
-  for (const v of Object.values(map)) total += fval(v);
-  return round2(total);
-}
+const figure = (v) => round2(fval(v));
 
 // {labels, names, moneyIn, moneyOut, savings}: one entry per period.
-export function periodSeries(doc) {
-  const periods = periodsOf(doc);
+export function periodSeries(index, position) {
   const out = { labels: [], names: [], moneyIn: [], moneyOut: [], savings: [] };
-  for (const entry of chronological(doc)) {
-    const slot = activeSlot(doc, periods[entry.name]);
-    const totals = slot ? periodTotals(slot) : null;
+  for (const entry of chronological(index, position)) {
+    const f = entry.figures;
     out.labels.push(labelOf(entry));
     out.names.push(entry.name);
-    out.moneyIn.push(totals ? totals.moneyIn : null);
-    out.moneyOut.push(totals ? totals.moneyOut : null);
-    out.savings.push(slot ? sumValues(slot.savings) : null);
+    out.moneyIn.push(f ? figure(f.money_in) : null);
+    out.moneyOut.push(f ? figure(f.money_out) : null);
+    out.savings.push(f ? figure(f.savings) : null);
   }
   return out;
 }
@@ -45,13 +40,11 @@ export function periodSeries(doc) {
 // {labels, names, series: [{name, values}]} for 'debt_snapshots' or
 // 'card_snapshots': one series per debt or card name, in the order the names
 // first appear; a period that holds no balance for a name leaves a gap.
-export function balanceSeries(doc, key) {
-  const periods = periodsOf(doc);
-  const entries = chronological(doc);
+export function balanceSeries(index, position, key) {
+  const entries = chronological(index, position);
   const byName = new Map();
   entries.forEach((entry, i) => {
-    const slot = activeSlot(doc, periods[entry.name]);
-    const snapshots = slot && isObject(slot[key]) ? slot[key] : {};
+    const snapshots = entry.figures && isObject(entry.figures[key]) ? entry.figures[key] : {};
     for (const [name, value] of Object.entries(snapshots)) {
       if (!byName.has(name)) byName.set(name, new Array(entries.length).fill(null));
       byName.get(name)[i] = round2(fval(value));

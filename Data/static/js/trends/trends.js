@@ -5,10 +5,10 @@ import { periodSeries, balanceSeries, goalProgress } from './series.js';
 import { MoneyTrendChart, BalancesChart, GoalsChart } from './charts.js';
 
 export function Trends({ view }) {
-  const { doc, symbol } = view;
-  const series = useMemo(() => periodSeries(doc), [doc]);
-  const debts = useMemo(() => balanceSeries(doc, 'debt_snapshots'), [doc]);
-  const cards = useMemo(() => balanceSeries(doc, 'card_snapshots'), [doc]);
+  const { doc, index, profileIndex, symbol } = view;
+  const series = useMemo(() => periodSeries(index, profileIndex), [index, profileIndex]);
+  const debts = useMemo(() => balanceSeries(index, profileIndex, 'debt_snapshots'), [index, profileIndex]);
+  const cards = useMemo(() => balanceSeries(index, profileIndex, 'card_snapshots'), [index, profileIndex]);
   const goals = useMemo(() => goalProgress(doc), [doc]);
   return html`
     <div class="screen-grid">

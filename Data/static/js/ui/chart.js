@@ -1,28 +1,47 @@
 // Charts drawn by Chart.js (vendored), themed for the dark page. Each chart has
 // an accessible summary and a table of its numbers behind "Show the numbers",
 // drawn only when opened so a chart across hundreds of periods stays cheap.
-import { Chart, registerables } from 'chart.js';
+// Chart.js is the page's largest module and the first screen need not wait
+// for it: it is asked for when a chart is first shown.
 import { html, useEffect, useRef, useState } from '../lib.js';
 import { money } from '../core/format.js';
 
-Chart.register(...registerables);
+// Chart.js once loaded and themed, or null before.
+let Chart = null;
+let loading = null;
+
+function loadChart() {
+  loading ??= import('chart.js').then((module) => {
+    module.Chart.register(...module.registerables);
+    theme(module.Chart.defaults);
+    Chart = module.Chart;
+    return Chart;
+  }).catch((e) => {
+    // Asked for again by the next chart shown.
+    loading = null;
+    throw e;
+  });
+  return loading;
+}
+
+function theme(defaults) {
+  defaults.color = '#9aa0b4';
+  defaults.borderColor = '#2a2f3f';
+  defaults.font.family = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif';
+  defaults.animation = false;
+  defaults.maintainAspectRatio = false;
+  defaults.plugins.tooltip.backgroundColor = '#1e2230';
+  defaults.plugins.tooltip.borderColor = '#2a2f3f';
+  defaults.plugins.tooltip.borderWidth = 1;
+  defaults.plugins.tooltip.titleColor = '#e8e9ef';
+  defaults.plugins.tooltip.bodyColor = '#e8e9ef';
+  defaults.plugins.legend.labels.boxWidth = 12;
+}
 
 const css = (name, fallback) => {
   const v = getComputedStyle(document.documentElement).getPropertyValue(name).trim();
   return v || fallback;
 };
-
-Chart.defaults.color = '#9aa0b4';
-Chart.defaults.borderColor = '#2a2f3f';
-Chart.defaults.font.family = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif';
-Chart.defaults.animation = false;
-Chart.defaults.maintainAspectRatio = false;
-Chart.defaults.plugins.tooltip.backgroundColor = '#1e2230';
-Chart.defaults.plugins.tooltip.borderColor = '#2a2f3f';
-Chart.defaults.plugins.tooltip.borderWidth = 1;
-Chart.defaults.plugins.tooltip.titleColor = '#e8e9ef';
-Chart.defaults.plugins.tooltip.bodyColor = '#e8e9ef';
-Chart.defaults.plugins.legend.labels.boxWidth = 12;
 
 export const PALETTE = ['#5b8def', '#f2a93b', '#e5616f', '#9b7bea', '#3cc6c6', '#c4d35a', '#e88ac5', '#8d99ae'];
 
@@ -42,7 +61,8 @@ const PERIOD_TICKS = {
   },
 };
 
-// A ring's legend whose entries carry their figures: "Food  £82.40".
+// A ring's legend whose entries carry their figures: "Food  £82.40". Only a
+// drawn chart calls it, so Chart.js is loaded by then.
 export function ringLegendWith(figure) {
   return (chart) => Chart.overrides.doughnut.plugins.legend.labels.generateLabels(chart)
     .map((item) => ({ ...item, text: `${item.text}  ${figure(item.index)}` }));
@@ -70,9 +90,22 @@ export function moneyOptions(symbol, { axis = 'y', stacked = false } = {}) {
 export function ChartView({ config, summary, table, height = 260, caption }) {
   const canvas = useRef(null);
   const chart = useRef(null);
+  // The config of the latest drawing: a chart made once Chart.js has arrived
+  // takes the newest one.
+  const latest = useRef(config);
+  latest.current = config;
   useEffect(() => {
-    chart.current = new Chart(canvas.current, config);
-    return () => { chart.current.destroy(); chart.current = null; };
+    let gone = false;
+    const make = (ChartClass) => {
+      if (!gone) chart.current = new ChartClass(canvas.current, latest.current);
+    };
+    if (Chart) make(Chart);
+    else loadChart().then(make, () => {});
+    return () => {
+      gone = true;
+      if (chart.current) chart.current.destroy();
+      chart.current = null;
+    };
   }, [config.type]);
   useEffect(() => {
     const c = chart.current;

@@ -2,7 +2,7 @@
 import { html } from '../lib.js';
 
 export function NoPeriod({ view, onNewPeriod }) {
-  const any = view.doc.periods && Object.keys(view.doc.periods).length > 0;
+  const any = view.index.length > 0;
   return html`
     <section class="card empty-state" aria-labelledby="no-period-title">
       <h2 id="no-period-title">${any ? 'No period is chosen' : 'Start your first budget period'}</h2>
