@@ -127,13 +127,29 @@ test('a redo after another client\u2019s change is refused in the service\u2019s
   // Another client adds a goal meanwhile; this page still offers the redo.
   assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
   await page.getByRole('button', { name: 'Redo: adding an income' }).click();
-  // The other client's change ended what could be redone.
-  await notice(page, 'There is nothing to redo.');
+  // The redo this page offered is not the one the service would do now.
+  await notice(page, 'Nothing was redone: the household has changed since (in another window, say), '
+    + 'and redoing would throw that change away.');
   await screenshot(page, 'redo-refused');
   const doc = server.readDoc();
   assert.deepEqual(incomes(server), []);
   assert.deepEqual(doc.goals.map((g) => g.name), ['New sofa', 'Bike']);
   // The page now shows what the service would undo: the other client's change.
+  await page.getByRole('button', { name: 'Undo: adding a goal' }).waitFor();
+});
+
+test('an undo after another client\u2019s change is refused, and the page then offers to undo that change', async (t) => {
+  const server = await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await addRefund(page);
+  assert.equal((await post('/api/goal/add', { name: 'Bike', target: 400 })).status, 200);
+  const before = fs.readFileSync(server.dataFile);
+
+  await page.getByRole('button', { name: 'Undo: adding an income' }).click();
+  await notice(page, 'Nothing was undone: the household has changed since that change (in another window, say), '
+    + 'and undoing it would throw the newer change away.');
+  assert.ok(fs.readFileSync(server.dataFile).equals(before), 'neither change is lost');
+  assert.deepEqual(incomes(server), ['Refund']);
   await page.getByRole('button', { name: 'Undo: adding a goal' }).waitFor();
 });
 

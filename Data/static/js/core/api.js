@@ -136,8 +136,10 @@ export const api = {
 
   // the journal of changes: each change can be taken back, and the household
   // as it was before any kept change brought back
-  undo: () => post('/api/undo'),
-  redo: () => post('/api/redo'),
+  // id: the step the view offered, so that the service refuses a step this
+  // page has not seen (another window's change made meanwhile).
+  undo: (id) => post('/api/undo', id === undefined ? {} : { id }),
+  redo: (id) => post('/api/redo', id === undefined ? {} : { id }),
   versions: () => get('/api/versions'),
   restoreVersion: (id) => post('/api/versions/restore', { id }),
 

@@ -191,8 +191,8 @@ export async function act(operation, { done = '', refreshMeta = false, offerUndo
 }
 
 const STEPS = {
-  undo: { call: () => api.undo(), key: 'undone', word: 'Undone' },
-  redo: { call: () => api.redo(), key: 'redone', word: 'Redone' },
+  undo: { call: (id) => api.undo(id), key: 'undone', word: 'Undone' },
+  redo: { call: (id) => api.redo(id), key: 'redone', word: 'Redone' },
 };
 
 // Takes back the latest change the service keeps (undo) or brings again the
@@ -200,8 +200,9 @@ const STEPS = {
 // changed since in a way that the step would throw away, and says so.
 async function step(which) {
   const s = STEPS[which];
-  if (state.busy || !(state.journal && state.journal[which])) return false;
-  return act(s.call, {
+  const offered = state.journal && state.journal[which];
+  if (state.busy || !offered) return false;
+  return act(() => s.call(offered.id), {
     offerUndo: false,
     done: (answer) => {
       const what = record(answer) && record(answer[s.key]);
