@@ -32,7 +32,8 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A running copy of velmora-server with its own folder; doc, when given, is
 // written as its data file before the start.
-export async function startServer({ doc, rawData } = {}) {
+// dataFrom: the Data folder to serve (the build's, with the page bundled, by default).
+export async function startServer({ doc, rawData, dataFrom = path.join(BUILD, 'Data') } = {}) {
   if (await portTaken()) {
     throw new Error('Something already listens on 127.0.0.1:5050. These tests start their own Velmora and never use ' +
       'another: run them in a private network namespace (scripts/test does).');
@@ -41,7 +42,7 @@ export async function startServer({ doc, rawData } = {}) {
   const binary = path.join(folder, 'velmora-server');
   fs.copyFileSync(path.join(BUILD, 'velmora-server'), binary);
   fs.chmodSync(binary, 0o755);
-  fs.cpSync(path.join(BUILD, 'Data'), path.join(folder, 'Data'), { recursive: true });
+  fs.cpSync(dataFrom, path.join(folder, 'Data'), { recursive: true });
   const marker = `marker-${randomBytes(8).toString('hex')}.txt`;
   fs.writeFileSync(path.join(folder, 'Data', 'static', marker), marker);
   const dataFile = path.join(folder, 'velmora_data.json');

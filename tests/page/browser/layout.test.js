@@ -2,7 +2,8 @@
 // side, and every control has a name a person (or a screen reader) can find.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, serverFor, pageFor, screenshot, notice, ORIGIN } from './harness.js';
+import path from 'node:path';
+import { launchBrowser, serverFor, pageFor, screenshot, notice, ORIGIN, REPO } from './harness.js';
 import { household, period } from './fixtures.js';
 
 let browser;
@@ -84,6 +85,27 @@ test('the screens and their changes ask for the view, and the whole household on
     page.getByRole('button', { name: 'Download a backup' }).click()]);
   await download.delete();
   assert.deepEqual(whole, ['/api/document']);
+});
+
+// The build installs the page as one bundled script; the checkout's own Data
+// folder, served as it is, must still work as plain modules.
+test('the page loads as one bundled script from the build, and as plain modules from a checkout', async (t) => {
+  for (const [from, dataFrom] of [['build', undefined], ['checkout', path.join(REPO, 'Data')]]) {
+    const server = await serverFor(t, { doc: household(), dataFrom });
+    const page = await browser.context.newPage();
+    const scripts = [];
+    page.on('request', (r) => { if (r.resourceType() === 'script') scripts.push(new URL(r.url()).pathname); });
+    await page.goto(`${ORIGIN}/#personal`);
+    await page.getByRole('button', { name: 'Add expense' }).waitFor();
+    await page.getByLabel('Amount', { exact: true }).fill('4');
+    await page.getByLabel('What for').fill('Tea');
+    await page.getByRole('button', { name: 'Add expense' }).click();
+    await notice(page, 'Expense added.');
+    const bundled = scripts.filter((s) => s.startsWith('/static/js/')).length === 1;
+    assert.equal(bundled, from === 'build', `${from}: ${scripts.join(', ')}`);
+    await page.close();
+    await server.stop();
+  }
 });
 
 test('the screens are reached and worked by keyboard', async (t) => {
