@@ -57,6 +57,22 @@ const CASES = [
     ready: (page) => page.getByRole('heading', { name: /Set up your household/ }).waitFor(),
   },
   {
+    name: 'the wizard\u2019s last step with its setup refused', doc: () => undefined, hash: '',
+    ready: async (page) => {
+      await page.route('**/api/setup', (route) => route.fulfill({
+        status: 500, contentType: 'application/json', body: '{"error":"The household could not be saved."}' }));
+      await page.getByLabel('Your name').fill('Alex');
+      const finish = page.getByRole('button', { name: 'Finish setup' });
+      while (!(await finish.count())) await page.getByRole('button', { name: 'Next' }).click();
+      await finish.click();
+      await page.locator('.notice-error').waitFor();
+    },
+  },
+  {
+    name: 'a household without a period yet', doc: () => household({ periods: {}, current: '' }), hash: '',
+    ready: (page) => page.getByRole('heading', { name: 'Start your first budget period' }).waitFor(),
+  },
+  {
     name: 'a confirmation notice', doc: fullHousehold, hash: '#personal',
     ready: async (page) => {
       await addExpense(page);
