@@ -76,7 +76,7 @@ export function App() {
   return html`
     <header class="topbar">
       <div class="topbar-row">
-        <span class="brand" aria-label="Velmora">Velmora</span>
+        <span class="brand">Velmora</span>
         <nav class="tabs" aria-label="Screens">
           ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
         </nav>

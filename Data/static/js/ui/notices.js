@@ -24,9 +24,12 @@ export function Notices({ notices, docked = false }) {
       ${n.undoable ? html`<button type="button" class="ghost notice-undo" onClick=${() => { dismiss(n.id); undo(); }}>Undo</button>` : null}
       <button type="button" class="icon-button" aria-label="Dismiss message" onClick=${() => dismiss(n.id)}>\u2715</button>
     </li>`;
+  // The live regions stand before anything is said in them (a screen reader
+  // announces only what changes inside a region it already knows), and hold a
+  // list rather than being one: a list's own role stays for its items.
   return html`
     <div class=${docked ? 'notices docked' : 'notices'}>
-      <ul role="alert" class="notice-list">${errors.map(item)}</ul>
-      <ul role="status" class="notice-list">${others.map(item)}</ul>
+      <div role="alert" class="notice-region"><ul class="notice-list">${errors.map(item)}</ul></div>
+      <div role="status" class="notice-region"><ul class="notice-list">${others.map(item)}</ul></div>
     </div>`;
 }
