@@ -73,8 +73,16 @@ export function App() {
   if (ready && !view.setupDone) return html`<${SetupWizard} /><${Notices} notices=${state.notices} />`;
   const Screen = screen.component;
   const openNew = () => setNewPeriod(true);
+  // Past the tabs and the period bar to the screen itself; a link to a hash
+  // would change the screen shown, so focus is moved by hand.
+  const skip = (e) => {
+    e.preventDefault();
+    const main = document.querySelector('main.screen');
+    if (main) main.focus();
+  };
   return html`
     <header class="topbar">
+      <a class="skip-link" href="#" onClick=${skip}>Skip to the screen</a>
       <div class="topbar-row">
         <span class="brand">Velmora</span>
         <nav class="tabs" aria-label="Screens">
@@ -88,7 +96,7 @@ export function App() {
       <${Notices} notices=${state.notices} docked=${true} />
     </header>
     ${ready ? html`
-      <main class="screen" aria-label=${screen.label} aria-busy=${state.busy}>
+      <main class="screen" tabindex="-1" aria-label=${screen.label} aria-busy=${state.busy}>
         <h1 class="visually-hidden">${screen.label}</h1>
         <${Screen} key=${view.periodName} view=${view} busy=${state.busy} onNewPeriod=${openNew} />
       </main>` : html`<${Waiting} state=${state} />`}

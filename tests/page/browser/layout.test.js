@@ -130,6 +130,26 @@ test('the screens are reached and worked by keyboard', async (t) => {
   await page.getByRole('dialog').waitFor({ state: 'hidden' });
 });
 
+test('the first key stop skips to the screen, and each Save button says what it saves', async (t) => {
+  await serverFor(t, { doc: household() });
+  const page = await pageFor(t, browser, { hash: '#joint' });
+  await page.keyboard.press('Tab');
+  const skip = page.getByRole('link', { name: 'Skip to the screen' });
+  assert.equal(await skip.evaluate((el) => el === document.activeElement), true);
+  await page.keyboard.press('Enter');
+  assert.equal(await page.evaluate(() => document.activeElement.matches('main.screen')), true);
+  assert.equal(new URL(page.url()).hash, '#joint', 'the screen shown stays');
+
+  for (const screen of SCREENS) {
+    await page.locator(`nav a[href="#${screen}"]`).click();
+    await page.locator('main.screen .card').first().waitFor();
+    const saves = await page.locator('main.screen button').evaluateAll((buttons) => buttons
+      .map((b) => b.getAttribute('aria-label') || b.textContent.trim()).filter((n) => /^Save\b/.test(n)));
+    assert.deepEqual(saves.filter((n, i) => saves.indexOf(n) !== i), [], `${screen}: ${saves.join(' | ')}`);
+    assert.ok(!saves.includes('Save'), `${screen}: a button called just Save`);
+  }
+});
+
 test('a screen switch starts at the top of the new screen', async (t) => {
   await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser, { hash: '#personal' });

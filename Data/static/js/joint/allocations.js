@@ -39,7 +39,8 @@ function AllocationRow({ row, symbol, busy }) {
           <span class="field-label">Your part</span>
           <${Money} value=${(amountValue(draft.allocated) * fval(draft.share)) / 100} symbol=${symbol} />
         </div>
-        <div class="form-actions"><button type="submit" class="secondary" disabled=${busy || !changed}>Save</button></div>
+        <div class="form-actions"><button type="submit" class="secondary" aria-label=${`Save the allocation for ${row.name}`}
+          disabled=${busy || !changed}>Save</button></div>
       </form>
     </li>`;
 }

@@ -33,7 +33,8 @@ function CoreRow({ entry, copy, index, view, busy }) {
           ${copy ? html`<${Money} value=${copy.amount} symbol=${view.symbol} />` : html`<span class="muted">\u2014</span>`}
         </div>
         <div class="form-actions">
-          <button type="submit" class="secondary" disabled=${busy || !(nameChanged || amountChanged)}>Save</button>
+          <button type="submit" class="secondary" aria-label=${`Save core expense ${name}`}
+            disabled=${busy || !(nameChanged || amountChanged)}>Save</button>
           <${ConfirmDelete} what=${`core expense ${name}`} busy=${busy} title=${`Delete the core expense \u201c${name}\u201d?`}
             confirmLabel="Delete core expense"
             onConfirm=${() => act(() => api.deleteCoreExpense(index), { done: `Core expense \u201c${name}\u201d deleted.` })}>

@@ -23,7 +23,8 @@ function PotRow({ pot, symbol, busy }) {
       <form ref=${fields} class="pot-row" onSubmit=${save} aria-label=${`Pot ${potLabel(pot.name)}`}>
         <${AmountField} label=${potLabel(pot.name)} symbol=${symbol} required value=${value}
           onInput=${(e) => setValue(e.currentTarget.value)} />
-        <button type="submit" class="secondary" disabled=${busy || !changed}>Save</button>
+        <button type="submit" class="secondary" aria-label=${`Save the pot ${potLabel(pot.name)}`}
+          disabled=${busy || !changed}>Save</button>
       </form>
     </li>`;
 }

@@ -43,7 +43,7 @@ function RenameForm({ entry, list, kind, busy, onDone }) {
       onKeyDown=${(e) => { if (e.key === 'Escape') { e.preventDefault(); onDone(); } }}>
       <${TextField} label=${`New name for ${entry.name}`} value=${value} inputRef=${inputRef} required
         onInput=${(e) => { setValue(e.currentTarget.value); setError(''); }} />
-      <button type="submit" class="secondary small" disabled=${busy}>Save</button>
+      <button type="submit" class="secondary small" aria-label=${`Save the rename of ${entry.name}`} disabled=${busy}>Save</button>
       <button type="button" class="ghost small" onClick=${onDone}>Cancel</button>
       ${error ? html`<p class="list-error" role="alert">${error}</p>` : null}
     </form>`;
