@@ -4,26 +4,13 @@
 //
 // usage: bare_window ADDRESS
 #include <gtk/gtk.h>
-#include <time.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 
+#include "app/first_screen_report.h"
+
 namespace {
-
-constexpr const char* FIRST_SCREEN_SCRIPT = R"js(
-new PerformanceObserver((list) => {
-  for (const e of list.getEntries())
-    if (e.name === 'velmora:first-screen') window.webkit.messageHandlers.firstScreen.postMessage(0);
-}).observe({type: 'measure', buffered: true});
-)js";
-
-void report_first_screen(WebKitUserContentManager*, JSCValue*, gpointer) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "velmora: first screen at %.6f\n",
-               static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
-}
 
 gboolean maximize(gpointer window) {
   gtk_window_maximize(GTK_WINDOW(window));
@@ -45,14 +32,7 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  g_signal_connect(content, "script-message-received::firstScreen",
-                   G_CALLBACK(report_first_screen), nullptr);
-  webkit_user_content_manager_register_script_message_handler(content, "firstScreen");
-  WebKitUserScript* script =
-      webkit_user_script_new(FIRST_SCREEN_SCRIPT, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  report_first_screen_on_stderr(content);
 
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
   g_object_unref(content);

@@ -1,5 +1,7 @@
 #include "app/window.h"
 
+#include "app/first_screen_report.h"
+
 #include <time.h>
 
 #include <cstdio>
@@ -30,24 +32,6 @@ constexpr const char* BRIDGE_SCRIPT = R"js(
   });
 })();
 )js";
-
-// For the benchmarks (VELMORA_REPORT_FIRST_SCREEN set): the moment the page
-// has painted its first screen with the household, as the page marks it.
-constexpr const char* FIRST_SCREEN_SCRIPT = R"js(
-new PerformanceObserver((list) => {
-  for (const e of list.getEntries())
-    if (e.name === 'velmora:first-screen') window.webkit.messageHandlers.firstScreen.postMessage(0);
-}).observe({type: 'measure', buffered: true});
-)js";
-
-// Writes "velmora: first screen at <s>" with the monotonic clock's seconds,
-// which a benchmark compares with the moment it started the process.
-void report_first_screen(WebKitUserContentManager*, JSCValue*, gpointer) {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  std::fprintf(stderr, "velmora: first screen at %.6f\n",
-               static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
-}
 
 void add_script(WebKitUserContentManager* content, const char* source) {
   WebKitUserScript* script =
@@ -138,12 +122,7 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   webkit_user_content_manager_register_script_message_handler_with_reply(content, "velmora",
                                                                          nullptr);
   add_script(content, BRIDGE_SCRIPT);
-  if (g_getenv("VELMORA_REPORT_FIRST_SCREEN")) {
-    g_signal_connect(content, "script-message-received::firstScreen",
-                     G_CALLBACK(report_first_screen), nullptr);
-    webkit_user_content_manager_register_script_message_handler(content, "firstScreen");
-    add_script(content, FIRST_SCREEN_SCRIPT);
-  }
+  if (g_getenv("VELMORA_REPORT_FIRST_SCREEN")) report_first_screen_on_stderr(content);
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);

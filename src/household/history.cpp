@@ -43,38 +43,48 @@ std::optional<long long> expected_step(Operation& op) {
 // The journal saves on its own (it puts back bytes, never the document), so
 // these answers ask dispatch to write nothing.
 
-Answer api_undo(Operation& op) {
+namespace {
+
+// Undo and redo differ only in their direction and their words.
+struct Direction {
+  Store::JournalStep (Store::*step)(const Store::Held&, std::string_view, long long);
+  const char* route;
+  const char* answered;
+  const char* changed_since;
+  const char* nothing;
+};
+
+const Direction UNDO{&Store::undo, "/api/undo", "undone",
+                     "Nothing was undone: the household has changed since that change (in another "
+                     "window, say), and undoing it would throw the newer change away.",
+                     "There is nothing to undo."};
+const Direction REDO{&Store::redo, "/api/redo", "redone",
+                     "Nothing was redone: the household has changed since (in another window, "
+                     "say), and redoing would throw that change away.",
+                     "There is nothing to redo."};
+
+Answer take(Operation& op, const Direction& d) {
   std::optional<long long> expect = expected_step(op);
   if (!expect) return refuse("Choose a change by its number.", 400);
-  Store::JournalStep step = op.store().undo(op.held(), "/api/undo", *expect);
+  Store::JournalStep step = (op.store().*d.step)(op.held(), d.route, *expect);
   switch (step.outcome) {
     case Outcome::Ready:
-      return answer(json::object{{"undone", named(step.named)}});
+      return answer(json::object{{d.answered, named(step.named)}});
     case Outcome::ChangedSince:
-      return refuse(
-          "Nothing was undone: the household has changed since that change (in another window, "
-          "say), and undoing it would throw the newer change away.",
-          409);
+      return refuse(d.changed_since, 409);
     default:
-      return refuse("There is nothing to undo.", 409);
+      return refuse(d.nothing, 409);
   }
 }
 
+}  // namespace
+
+Answer api_undo(Operation& op) {
+  return take(op, UNDO);
+}
+
 Answer api_redo(Operation& op) {
-  std::optional<long long> expect = expected_step(op);
-  if (!expect) return refuse("Choose a change by its number.", 400);
-  Store::JournalStep step = op.store().redo(op.held(), "/api/redo", *expect);
-  switch (step.outcome) {
-    case Outcome::Ready:
-      return answer(json::object{{"redone", named(step.named)}});
-    case Outcome::ChangedSince:
-      return refuse(
-          "Nothing was redone: the household has changed since (in another window, say), and "
-          "redoing would throw that change away.",
-          409);
-    default:
-      return refuse("There is nothing to redo.", 409);
-  }
+  return take(op, REDO);
 }
 
 Answer api_versions(Operation& op) {
