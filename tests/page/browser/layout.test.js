@@ -250,6 +250,11 @@ test('the page draws window buttons only for a window without a title bar of its
       await controls.waitFor();
       await controls.getByRole('button', { name: 'Minimize window' }).click();
       await page.waitForFunction(() => window.minimized === 1);
+      // The buttons share the screens' row without pushing it off the side.
+      for (const width of [1024, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - innerWidth), 0, `at ${width}`);
+      }
     } else {
       // Give the bridge's answer time to arrive before looking.
       await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
