@@ -11,10 +11,8 @@
 namespace {
 
 constexpr EditableField JOINT_FIELDS[] = {
-    {"date", "date", FieldKind::Text},
-    {"category", "category", FieldKind::Text},
-    {"reason", "reason", FieldKind::Text},
-    {"amount", "amount", FieldKind::Amount},
+    {"date", "date", FieldKind::Text},     {"category", "category", FieldKind::Text},
+    {"reason", "reason", FieldKind::Text}, {"amount", "amount", FieldKind::Amount},
     {"notes", "notes", FieldKind::Text},
 };
 constexpr EditableKind JOINT_TRANSACTION{"A joint transaction", JOINT_FIELDS};

@@ -79,9 +79,8 @@ Answer api_j2p(Operation& op) {
   if (to_income) {
     std::string description = std::string(TRANSFER_INCOME_START) + display_text(category) + ")";
     list_created(*slot, "additional_incomes")
-        .push_back(
-            income_record(json::string(with_note(description, note)), amount,
-                           json::string(TRANSFER_INCOME_ALLOCATION)));
+        .push_back(income_record(json::string(with_note(description, note)), amount,
+                                 json::string(TRANSFER_INCOME_ALLOCATION)));
   } else {
     auto stored = slot->find("savings");
     json::object& savings =

@@ -20,10 +20,8 @@ constexpr EditableField DEBT_FIELDS[] = {
 constexpr EditableKind DEBT{"A debt", DEBT_FIELDS};
 
 constexpr EditableField CARD_FIELDS[] = {
-    {"name", "name", FieldKind::Text},
-    {"type", "type", FieldKind::Text},
-    {"balance", "balance", FieldKind::Amount},
-    {"limit", "limit", FieldKind::Amount},
+    {"name", "name", FieldKind::Text},         {"type", "type", FieldKind::Text},
+    {"balance", "balance", FieldKind::Amount}, {"limit", "limit", FieldKind::Amount},
     {"notes", "notes", FieldKind::Text},
 };
 constexpr EditableKind CARD{"A card", CARD_FIELDS};

@@ -146,9 +146,8 @@ Answer api_edit_budget_cat(Operation& op) {
   if (!name || !name->is_string()) return refuse(CATEGORY_GONE, 404);
   auto [profile, slot] = template_owners(op.doc());
   json::array* categories = find_list(*profile, CATEGORY_TEMPLATE);
-  if (!categories ||
-      std::none_of(categories->begin(), categories->end(),
-                   [&](const json::value& entry) { return named(entry, *name); }))
+  if (!categories || std::none_of(categories->begin(), categories->end(),
+                                  [&](const json::value& entry) { return named(entry, *name); }))
     return refuse(CATEGORY_GONE, 404);
 
   std::optional<json::value> new_name;

@@ -10,12 +10,12 @@ namespace {
 // as its delete leaves the transfer alone.
 TEST(JointTransactionEdit, ChangesTheNamedFieldsAndKeepsTheOthersAndTheLedger) {
   TestService ts;
-  json::object doc = with_period(
-      {{"joint_allocated", J(R"({"Bills": 100.0})")},
-       {"joint_transactions",
-        json::array{joint_tx("01/03/2025", "Bills", "Gas", 40.0, "march"),
-                    joint_tx(TODAY_SLASH, "Food", "Transfer to personal", 10.0, "")}},
-       {"joint_leftover", 5.0}});
+  json::object doc =
+      with_period({{"joint_allocated", J(R"({"Bills": 100.0})")},
+                   {"joint_transactions",
+                    json::array{joint_tx("01/03/2025", "Bills", "Gas", 40.0, "march"),
+                                joint_tx(TODAY_SLASH, "Food", "Transfer to personal", 10.0, "")}},
+                   {"joint_leftover", 5.0}});
   ts.write_doc(doc);
   expect_ok(ts.post("/api/joint/transaction/edit",
                     R"({"index": 0, "amount": "42.5", "category": "Energy"})"));

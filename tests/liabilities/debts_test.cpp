@@ -443,7 +443,7 @@ const json::array PAID{payment(100.0)};
 
 json::object of_profile(const char* key, json::array entries) {
   return household({{"profiles", json::array{profile("Alex", {{key, std::move(entries)}}),
-                                              profile("Sam", {{key, json::array()}})}}});
+                                             profile("Sam", {{key, json::array()}})}}});
 }
 
 // An edit reaches the entry at its position in the active profile's list;
@@ -463,13 +463,11 @@ TEST(LiabilityEdits, ChangeTheNamedFieldsAndKeepStatusPaymentsAndOtherEntries) {
        of_profile("debts",
                   {debt("Other", 1.0),
                    debt("Car loan", 250.0, with(paid_off, {{"type", "Car"}, {"apr", 0.0}}))})},
-      {"/api/card/edit",
-       R"({"index": 1, "limit": 3000, "notes": "work", "balance": "12.34"})",
+      {"/api/card/edit", R"({"index": 1, "limit": 3000, "notes": "work", "balance": "12.34"})",
        of_profile("cards", {card("Visa", 1.0), card("Amex", 5.0, {{"payments", PAID}})}),
-       of_profile("cards",
-                  {card("Visa", 1.0),
-                   card("Amex", 12.34,
-                        {{"payments", PAID}, {"limit", 3000.0}, {"notes", "work"}})})},
+       of_profile("cards", {card("Visa", 1.0),
+                            card("Amex", 12.34,
+                                 {{"payments", PAID}, {"limit", 3000.0}, {"notes", "work"}})})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + c.body);

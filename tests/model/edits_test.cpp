@@ -18,12 +18,24 @@ TEST(EditValues, AmountsAndWholeNumbersAreReadOnlyFromNumbersAndTheirTexts) {
     bool whole;
   };
   const Case cases[] = {
-      {"12", true, true},         {"-3", true, true},           {"3.0", true, true},
-      {"12.5", true, false},      {R"("12.50")", true, false},  {R"(" 7 ")", true, true},
-      {R"("007")", true, true},   {R"("1e3")", true, false},    {R"(".5")", true, false},
-      {R"("")", false, false},    {R"("1,5")", false, false},   {R"("abc")", false, false},
-      {R"("—")", false, false},   {R"("1e400")", false, false}, {"1e300", true, false},
-      {"true", false, false},     {"null", false, false},       {"[1]", false, false},
+      {"12", true, true},
+      {"-3", true, true},
+      {"3.0", true, true},
+      {"12.5", true, false},
+      {R"("12.50")", true, false},
+      {R"(" 7 ")", true, true},
+      {R"("007")", true, true},
+      {R"("1e3")", true, false},
+      {R"(".5")", true, false},
+      {R"("")", false, false},
+      {R"("1,5")", false, false},
+      {R"("abc")", false, false},
+      {R"("—")", false, false},
+      {R"("1e400")", false, false},
+      {"1e300", true, false},
+      {"true", false, false},
+      {"null", false, false},
+      {"[1]", false, false},
       {R"({"a": 1})", false, false},
   };
   for (const Case& c : cases) {
@@ -34,12 +46,20 @@ TEST(EditValues, AmountsAndWholeNumbersAreReadOnlyFromNumbersAndTheirTexts) {
   }
 }
 
-const char* const FOO_QUOTED = "\xE2\x80\x9C" "foo" "\xE2\x80\x9D";
+const char* const FOO_QUOTED =
+    "\xE2\x80\x9C"
+    "foo"
+    "\xE2\x80\x9D";
 
 json::object debt_record() {
-  return {{"name", "Loan"},        {"type", "Loan"},     {"original_balance", 1000.0},
-          {"current_balance", 800.0}, {"apr", 5.0},      {"min_payment", 50.0},
-          {"status", "Active"},    {"payments", json::array()}};
+  return {{"name", "Loan"},
+          {"type", "Loan"},
+          {"original_balance", 1000.0},
+          {"current_balance", 800.0},
+          {"apr", 5.0},
+          {"min_payment", 50.0},
+          {"status", "Active"},
+          {"payments", json::array()}};
 }
 
 // One entry of every kind that an edit reaches, in current period P.
@@ -49,20 +69,19 @@ json::object one_of_each(const json::object& period_changes = {}) {
       {"additional_incomes", json::array{income("Gift", 20.0)}},
       {"budget_categories",
        json::array{json::object{{"name", "FOOD"}, {"allocated", 100.0}, {"warn_pct", 80}}}}};
-  json::object changes = with(
-      {{"joint_transactions",
-        json::array{joint_tx("01/03/2025", "Bills", "Gas", 40.0, "")}},
-       {"profiles", json::object{{"0", slot(slot_changes)}}}},
-      period_changes);
+  json::object changes =
+      with({{"joint_transactions", json::array{joint_tx("01/03/2025", "Bills", "Gas", 40.0, "")}},
+            {"profiles", json::object{{"0", slot(slot_changes)}}}},
+           period_changes);
   return with_period(
       changes,
       {{"profiles",
-        json::array{profile(
-            "Alex", {{"debts", json::array{debt_record()}},
-                     {"cards", json::array{card("Visa", 10.0)}},
-                     {"personal_budget_categories",
-                      json::array{json::object{
-                          {"name", "FOOD"}, {"allocated", 100.0}, {"warn_pct", 80}}}}})}},
+        json::array{
+            profile("Alex", {{"debts", json::array{debt_record()}},
+                             {"cards", json::array{card("Visa", 10.0)}},
+                             {"personal_budget_categories",
+                              json::array{json::object{
+                                  {"name", "FOOD"}, {"allocated", 100.0}, {"warn_pct", 80}}}}})}},
        {"goals", json::array{json::object{
                      {"name", "Car"}, {"target", 5000.0}, {"current", 0.0}, {"deadline", ""}}}},
        {"bill_reminders",
@@ -148,7 +167,8 @@ TEST(EditRefusals, DerivedAndFixedFieldsAreNotChangeable) {
                   {{R"({"index": 0, "status": "Paid Off"})", 400,
                     "A debt has no field \xE2\x80\x9Cstatus\xE2\x80\x9D to change."}});
   expect_refusals("/api/goal/edit", {{R"({"index": 0, "current": 10})", 400,
-                                      "A goal has no field \xE2\x80\x9C" "current"
+                                      "A goal has no field \xE2\x80\x9C"
+                                      "current"
                                       "\xE2\x80\x9D to change."}});
   expect_refusals("/api/bill/edit", {{R"({"index": 0, "due_day": 15.5})", 400,
                                       "The due day must be a whole number."}});
@@ -220,8 +240,9 @@ TEST(EditEntry, ChangesOnlyTheNamedFieldsOfTheEntryAtThePosition) {
   EditOutcome e = edit_entry(J(R"({"index": "1", "amount": " 2.50 ", "day": "07"})"), &list, KIND);
   ASSERT_FALSE(e.refusal);
   EXPECT_TRUE(e.changed);
-  EXPECT_EQ(json::value(list),
-            J(R"([{"name": "a", "extra": 1, "amount": 1.0}, {"name": "b", "amount": 2.5, "day": 7}])"));
+  EXPECT_EQ(
+      json::value(list),
+      J(R"([{"name": "a", "extra": 1, "amount": 1.0}, {"name": "b", "amount": 2.5, "day": 7}])"));
 
   // The same values again, and a text that reads as the stored amount: no change.
   e = edit_entry(J(R"({"index": 1, "amount": 2.5, "day": 7.0, "name": "b"})"), &list, KIND);

@@ -34,9 +34,7 @@ TEST(ExpenseEdit, ChangesTheNamedFieldsAndMovesCardBalancesByWhatThePurchaseBeca
   };
   const json::array visa_amex{card("Visa", 100.0), card("Amex", 50.0)};
   const Case cases[] = {
-      {"texts and an amount text, no card",
-       expense("Lunch", 8.5),
-       visa_amex,
+      {"texts and an amount text, no card", expense("Lunch", 8.5), visa_amex,
        R"({"index": 0, "reason": "Dinner", "amount": " 12.5", "category": "FOOD",
            "notes": "n", "date": "2025-03-02", "budget_category": "EATING"})",
        expense("Dinner", 12.5,
@@ -99,30 +97,22 @@ TEST(ExpenseEdit, ChangesTheNamedFieldsAndMovesCardBalancesByWhatThePurchaseBeca
        R"({"index": 0, "paid_with_card": "Visa"})",
        purchase("Visa", 20.0),
        {card("Visa", 120.0), card("Amex", 50.0)}},
-      {"a name that matches no card: a purchase, no balance",
-       expense("Shoes", 20.0),
-       visa_amex,
-       R"({"index": 0, "paid_with_card": "visa"})",
-       purchase("visa", 20.0),
-       visa_amex},
+      {"a name that matches no card: a purchase, no balance", expense("Shoes", 20.0), visa_amex,
+       R"({"index": 0, "paid_with_card": "visa"})", purchase("visa", 20.0), visa_amex},
       {"other fields leave an unrounded balance alone",
        purchase("Visa", 20.0),
        {card("Visa", 10.555)},
        R"({"index": 0, "reason": "Boots"})",
        expense("Boots", 20.0, {{"paid_with_card", "Visa"}, {"is_purchase", true}}),
        {card("Visa", 10.555)}},
-      {"a stale is_purchase follows the card",
-       expense("Shoes", 20.0, {{"is_purchase", true}}),
-       visa_amex,
-       R"({"index": 0, "reason": "Shoes"})",
-       expense("Shoes", 20.0),
-       visa_amex},
+      {"a stale is_purchase follows the card", expense("Shoes", 20.0, {{"is_purchase", true}}),
+       visa_amex, R"({"index": 0, "reason": "Shoes"})", expense("Shoes", 20.0), visa_amex},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestService ts;
-    json::object doc = with_expenses({expense("Before", 1.0), c.before, expense("After", 2.0)},
-                                     c.cards);
+    json::object doc =
+        with_expenses({expense("Before", 1.0), c.before, expense("After", 2.0)}, c.cards);
     ts.write_doc(doc);
     std::string body = c.body;
     body.replace(body.find("\"index\": 0"), 10, "\"index\": 1");
@@ -185,13 +175,12 @@ TEST(ExpenseEdit, RefusesWhatATopUpOrAContributionWrote) {
 
 TEST(IncomeEdit, ChangesTheNamedFieldsAndRefusesWhatATransferWrote) {
   TestService ts;
-  json::object doc = with_period({{"profiles",
-                                   json::object{{"0", slot({{"additional_incomes",
-                                                             json::array{
-                                                                 income("Gift", 20.0),
-                                                                 income("Transfer from joint (Food)",
-                                                                        30.0),
-                                                             }}})}}}});
+  json::object doc = with_period(
+      {{"profiles", json::object{{"0", slot({{"additional_incomes",
+                                              json::array{
+                                                  income("Gift", 20.0),
+                                                  income("Transfer from joint (Food)", 30.0),
+                                              }}})}}}});
   ts.write_doc(doc);
   expect_ok(ts.post(IEDIT, R"({"index": 0, "amount": "25", "allocated_to": "Holiday"})"));
   list(slot0(doc), "additional_incomes")[0] = income("Gift", 25.0, "Holiday");
@@ -215,10 +204,9 @@ json::object budget_household() {
   json::object slot_changes{
       {"budget_categories",
        json::array{category("FOOD", 100.0), category("HOME", 50.0), category("FOOD", 90.0)}},
-      {"additional_expenses",
-       json::array{expense("Bread", 2.0, {{"budget_category", "FOOD"}}),
-                   expense("Lamp", 20.0, {{"budget_category", "HOME"}}),
-                   expense("Cake", 4.0, {{"budget_category", "food"}})}}};
+      {"additional_expenses", json::array{expense("Bread", 2.0, {{"budget_category", "FOOD"}}),
+                                          expense("Lamp", 20.0, {{"budget_category", "HOME"}}),
+                                          expense("Cake", 4.0, {{"budget_category", "food"}})}}};
   return with_period(
       {{"profiles", json::object{{"0", slot(slot_changes)}}}},
       {{"profiles", json::array{profile("Alex", {{"personal_budget_categories",
@@ -258,8 +246,7 @@ TEST(BudgetCategoryEdit, ARenameToAnotherCategorysNameIsRefusedAndToItsOwnChange
   expect_refusal(ts.post(BEDIT, R"({"name": "FOOD", "new_name": "home"})"), 409,
                  "There is already a budget category of that name.");
   EXPECT_EQ(*ts.raw(), before);
-  expect_ok_unchanged(ts, BEDIT, R"({"name": "FOOD", "new_name": "food"})",
-                      before);
+  expect_ok_unchanged(ts, BEDIT, R"({"name": "FOOD", "new_name": "food"})", before);
 }
 
 TEST(GoalEdit, ChangesNameTargetAndDeadlineAndKeepsWhatWasSaved) {
