@@ -17,7 +17,23 @@ namespace {
 
 constexpr int WIDTH = 1280, HEIGHT = 800;
 constexpr int MIN_WIDTH = 900, MIN_HEIGHT = 600;
-constexpr const char* BACKGROUND = "#0F1117";
+// The page's background in its dark and light themes, shown until it paints.
+constexpr const char* DARK_BACKGROUND = "#0F1117";
+constexpr const char* LIGHT_BACKGROUND = "#f4f5f9";
+
+// The theme the web view reports to the page as the system's: dark when GTK is
+// asked for its dark variant or its theme is a dark one.
+const char* system_background() {
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+               "gtk-theme-name", &theme, nullptr);
+  const std::string name = theme ? theme : "";
+  g_free(theme);
+  const bool dark = prefer_dark || name.find(":dark") != std::string::npos ||
+                    (name.size() >= 5 && name.compare(name.size() - 5, 5, "-dark") == 0);
+  return dark ? DARK_BACKGROUND : LIGHT_BACKGROUND;
+}
 
 // The bridge as the page's script sees it: each operation gives a promise that
 // settles when the window has done it, or rejects with the failure's text.
@@ -111,10 +127,11 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   gtk_window_set_decorated(w, TRUE);
   gtk_window_set_icon_name(w, "velmora");
 
+  const char* const shade = system_background();
   GdkRGBA background;
-  gdk_rgba_parse(&background, BACKGROUND);
+  gdk_rgba_parse(&background, shade);
   GtkCssProvider* css = gtk_css_provider_new();
-  std::string rule = std::string("window { background-color: ") + BACKGROUND + "; }";
+  std::string rule = std::string("window { background-color: ") + shade + "; }";
   gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
   gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -155,7 +172,7 @@ DesktopWindow::DesktopWindow(const std::string& address, const std::string& titl
   // processes now, while the service starts. Loading the page later at the
   // same address takes its place in the history and keeps its process.
   std::string placeholder =
-      std::string("<!doctype html><html style=\"background:") + BACKGROUND + "\"></html>";
+      std::string("<!doctype html><html style=\"background:") + shade + "\"></html>";
   webkit_web_view_load_html(view_, placeholder.c_str(), address.c_str());
 }
 
