@@ -13,6 +13,7 @@ import { Notices } from './ui/notices.js';
 import { WindowControls } from './ui/window_controls.js';
 import { UndoButtons } from './ui/undo_button.js';
 import { SelectField } from './ui/controls.js';
+import { QuickAdd } from './personal/quick_add.js';
 
 function useStore() {
   const [s, setS] = useState(getState());
@@ -88,6 +89,7 @@ export function App() {
         <nav class="tabs" aria-label="Screens">
           ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
         </nav>
+        ${ready ? html`<${QuickAdd} view=${view} busy=${state.busy} />` : null}
         ${ready ? html`<${UndoButtons} journal=${state.journal} busy=${state.busy} />` : null}
         <span class="who">${!ready ? '' : view.profile && view.profile.name ? view.profile.name : view.userName}</span>
         <${WindowControls} />
