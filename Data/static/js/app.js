@@ -89,12 +89,14 @@ export function App() {
         <nav class="tabs" aria-label="Screens">
           ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
         </nav>
-        ${ready ? html`<${QuickAdd} view=${view} busy=${state.busy} />` : null}
         ${ready ? html`<${UndoButtons} journal=${state.journal} busy=${state.busy} />` : null}
         <span class="who">${!ready ? '' : view.profile && view.profile.name ? view.profile.name : view.userName}</span>
         <${WindowControls} />
       </div>
-      ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />` : html`<${EmptyPeriodBar} />`}
+      <div class="topbar-row topbar-second">
+        ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />` : html`<${EmptyPeriodBar} />`}
+        ${ready ? html`<${QuickAdd} view=${view} busy=${state.busy} />` : null}
+      </div>
       <${Notices} notices=${state.notices} docked=${true} />
     </header>
     ${ready ? html`

@@ -21,8 +21,8 @@ function Deadline({ goal }) {
   return html`<span class=${goal.overdue ? 'state-warn' : ''}>${when}${' \u00b7 '}${goal.overdue ? `deadline passed ${d.relative}` : d.relative}</span>`;
 }
 
-// Money added to a goal, from its row.
-function Contribute({ goal, symbol, busy, onDelete }) {
+// Money added to a goal, in a row below its own.
+function Contribute({ goal, symbol, busy, span }) {
   const [amount, setAmount] = useState('');
   const name = goalName(goal);
   const contribute = async (e) => {
@@ -32,14 +32,15 @@ function Contribute({ goal, symbol, busy, onDelete }) {
     if (ok) setAmount('');
   };
   return html`
-    <form class="goal-actions" onSubmit=${contribute} aria-label=${`Add to goal ${name}`}>
-      ${goal.canContribute ? html`
-        <${AmountField} label="Amount to add" aria-label=${`Amount to add to ${name}`} symbol=${symbol} required
-          value=${amount} onInput=${(e) => setAmount(e.currentTarget.value)} />
-        <button type="submit" class="secondary" disabled=${busy}>Add to goal</button>`
-        : html`<p class="warning small">This goal has no amount reached on record, so Velmora cannot add to it.</p>`}
-      <${DeleteButton} what=${`goal ${name}`} disabled=${busy} onClick=${onDelete} />
-    </form>`;
+    <tr class="goal-add-row"><td colspan=${span}>
+      <form class="goal-actions" onSubmit=${contribute} aria-label=${`Add to goal ${name}`}>
+        ${goal.canContribute ? html`
+          <${AmountField} label="Amount to add" aria-label=${`Amount to add to ${name}`} symbol=${symbol} required
+            value=${amount} onInput=${(e) => setAmount(e.currentTarget.value)} />
+          <button type="submit" class="secondary" disabled=${busy}>Add to goal</button>`
+          : html`<p class="warning small">This goal has no amount reached on record, so Velmora cannot add to it.</p>`}
+      </form>
+    </td></tr>`;
 }
 
 function Progress({ goal, symbol }) {
@@ -47,12 +48,16 @@ function Progress({ goal, symbol }) {
   const percentText = goal.percent === null ? 'no target' : `${goal.percent}%`;
   return html`
     <div class="goal-progress">
+      <${Money} value=${goal.current} symbol=${symbol} />
       <${Meter} spent=${Math.max(goal.current, 0)} allocated=${goal.target} state=${goal.overdue ? 'warn' : 'ok'}
         label=${`${name}: ${money(goal.current, symbol)} of ${money(goal.target, symbol)}, ${percentText}`} />
       <span class="small">${goal.reached ? 'Target reached' : html`<${Money} value=${goal.remaining} symbol=${symbol} /> to go`}
         ${' \u00b7 '}<strong>${percentText}</strong></span>
     </div>`;
 }
+
+// The row that adds money spans the four columns and the buttons' cell.
+const GOAL_SPAN = 5;
 
 function goalColumns(symbol) {
   return [
@@ -61,10 +66,7 @@ function goalColumns(symbol) {
       edit: { key: 'name', kind: 'text' } },
     { id: 'target', head: 'Target', sort: 'amount', num: true, value: (g) => g.target,
       cell: (g) => html`<${Money} value=${g.target} symbol=${symbol} />`, edit: { key: 'target', kind: 'amount' } },
-    { id: 'current', head: 'Saved', sort: 'amount', num: true, value: (g) => g.current,
-      cell: (g) => html`<${Money} value=${g.current} symbol=${symbol} />` },
-    { id: 'progress', head: 'Progress', sort: 'amount', value: (g) => (g.percent === null ? -1 : g.percent),
-      text: () => '', cell: (g) => html`<${Progress} goal=${g} symbol=${symbol} />` },
+    { id: 'progress', head: 'Saved', sort: 'amount', value: (g) => g.current, cell: (g) => html`<${Progress} goal=${g} symbol=${symbol} />` },
     { id: 'deadline', head: 'Deadline', sort: 'date', value: (g) => g.deadlineText,
       text: (g) => `${g.deadlineText} ${friendlyDate(g.deadlineText)}`, cell: (g) => html`<${Deadline} goal=${g} />`,
       edit: { key: 'deadline', kind: 'date', optional: true } },
@@ -108,8 +110,9 @@ export function Goals({ view, busy }) {
         <${EntryTable} caption="The household\u2019s goals" columns=${goalColumns(symbol)} rows=${goals.map((g) => ({ record: g, index: g.index }))}
           nouns=${['goal', 'goals']} label=${goalName} total=${{ head: 'Saved', amount: (g) => g.current }} symbol=${symbol} busy=${busy}
           onSave=${(body) => act(() => api.editGoal(body), { done: 'Goal saved.' })}
-          actions=${({ record: g }) => html`<${Contribute} goal=${g} symbol=${symbol} busy=${busy}
-            onDelete=${() => setConfirming(g.index)} />`} />`}
+          actions=${({ record: g }) => html`<${DeleteButton} what=${`goal ${goalName(g)}`} disabled=${busy}
+            onClick=${() => setConfirming(g.index)} />`}
+          after=${({ record: g }) => html`<${Contribute} key=${`add-${g.index}`} goal=${g} symbol=${symbol} busy=${busy} span=${GOAL_SPAN} />`} />`}
       <${AddGoal} view=${view} busy=${busy} />
       ${c ? html`<${ConfirmDialog} open=${true} title="Delete this goal?" confirmLabel="Delete goal" busy=${busy}
         onClose=${() => setConfirming(null)} onConfirm=${remove}>
