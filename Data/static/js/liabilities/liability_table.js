@@ -1,6 +1,7 @@
 // A list of debts or cards: each row with its figures (changed in place), a
-// payment, its payment history and a delete that says what goes. Debts and cards differ only in
-// their columns and the operations they call, given by `kind`.
+// payment, its payment history and a delete that says what goes. Debts and
+// cards differ only in their columns and the operations they call, given by
+// `kind`.
 import { html, useState, useId } from '../lib.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
@@ -108,7 +109,7 @@ export function LiabilityTable({ kind, entries, columns, symbol, busy }) {
   return html`
     <div class="liab-table">
       <${EntryTable} caption=${kind.caption} columns=${columns} rows=${entries} nouns=${kind.nouns} label=${nameOf}
-        symbol=${symbol} busy=${busy} onSave=${(body) => act(() => kind.edit(body), { done: `${kind.Noun} saved.` })}
+        total=${{ head: 'Owed', amount: kind.balanceOf }} symbol=${symbol} busy=${busy} onSave=${(body) => act(() => kind.edit(body), { done: `${kind.Noun} saved.` })}
         actions=${({ record, index }) => html`<${Actions} kind=${kind} record=${record} historyId=${historyId(index)}
           open=${opened.includes(index)} busy=${busy} onPay=${() => setPaying(index)} onHistory=${() => toggle(index)}
           onDelete=${() => setDeleting(index)} />`}
