@@ -1,14 +1,17 @@
 #include "app/window.h"
 
 #include "app/first_screen_report.h"
+#include "app/window_frame.h"
 
 #include <time.h>
+
 
 #include <cstdio>
 #include <exception>
 #include <future>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -27,6 +30,7 @@ constexpr const char* BRIDGE_SCRIPT = R"js(
       maximize_restore: () => post('maximize_restore', []),
       close: () => post('close', []),
       set_title: (title) => post('set_title', [title]),
+      has_title_bar: () => post('has_title_bar', []),
     }),
     enumerable: true,
   });
@@ -302,12 +306,17 @@ gboolean DesktopWindow::on_bridge_message(WebKitUserContentManager*, JSCValue* m
       me->bridge_.close();
     } else if (name == "set_title") {
       if (jsc_value_is_string(first)) me->bridge_.set_title(text_of(first));
+    } else if (name == "has_title_bar") {
+      // answered below, from the window itself
     } else {
       throw std::runtime_error("velmora has no operation " + name);
     }
-    JSCValue* nothing = jsc_value_new_undefined(jsc_value_get_context(message));
-    webkit_script_message_reply_return_value(reply, nothing);
-    g_object_unref(nothing);
+    JSCContext* context = jsc_value_get_context(message);
+    JSCValue* answer = name == "has_title_bar"
+                           ? jsc_value_new_boolean(context, window_has_title_bar(me->live_window()))
+                           : jsc_value_new_undefined(context);
+    webkit_script_message_reply_return_value(reply, answer);
+    g_object_unref(answer);
   } catch (const std::exception& e) {
     webkit_script_message_reply_return_error_message(reply, e.what());
   }

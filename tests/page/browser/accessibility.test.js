@@ -37,6 +37,19 @@ const screen = (name, heading) => ({
   },
 });
 
+// The same screen with the system set to light, which the page follows.
+const lightScreen = (name, heading) => {
+  const dark = screen(name, heading);
+  return {
+    ...dark, name: `${name} in the light theme`,
+    ready: async (page) => {
+      await page.emulateMedia({ colorScheme: 'light' });
+      await page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
+      await dark.ready(page);
+    },
+  };
+};
+
 async function addExpense(page) {
   await page.getByLabel('Amount', { exact: true }).fill('4');
   await page.getByLabel('What for').fill('Tea');
@@ -52,6 +65,9 @@ const CASES = [
   screen('trends', 'Trends'),
   screen('household', 'Household'),
   screen('settings', 'Settings'),
+  ...[['overview', 'Overview'], ['personal', 'Personal'], ['joint', 'Joint account'], ['savings', 'Savings'],
+    ['liabilities', 'Debts and bills'], ['trends', 'Trends'], ['household', 'Household'], ['settings', 'Settings']]
+    .map(([name, heading]) => lightScreen(name, heading)),
   {
     name: 'first-run wizard', doc: () => undefined, hash: '',
     ready: (page) => page.getByRole('heading', { name: /Set up your household/ }).waitFor(),

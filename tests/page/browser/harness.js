@@ -99,6 +99,9 @@ export async function launchBrowser() {
     args: CHROMIUM_FLAGS,
     viewport: { width: 1280, height: 800 },
     locale: 'en-GB',
+    // The page follows the system's theme; tests meet the dark one unless
+    // they ask for light (page.emulateMedia).
+    colorScheme: 'dark',
   });
   return {
     context,

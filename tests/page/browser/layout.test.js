@@ -227,3 +227,38 @@ test('messages cover no control, and a later success clears an error', async (t)
   await refused.waitFor({ state: 'detached', timeout: 2000 });
   assert.equal(await page.locator('.notice-error').count(), 0, 'the error went with the success');
 });
+
+// The window's own buttons only where nothing else draws them: a stand-in
+// bridge says whether the window has a title bar.
+test('the page draws window buttons only for a window without a title bar of its own', async (t) => {
+  await serverFor(t, { doc: household() });
+  for (const [titleBar, shown] of [[true, false], [false, true], [undefined, false]]) {
+    const page = await browser.context.newPage();
+    t.after(() => page.close());
+    await page.addInitScript((bar) => {
+      window.minimized = 0;
+      const bridge = { minimize: async () => { window.minimized += 1; }, maximize_restore: async () => {},
+        close: async () => {}, set_title: async () => {} };
+      // An older window without the question is taken to have its frame.
+      if (bar !== null) bridge.has_title_bar = async () => bar;
+      window.velmora = Object.freeze(bridge);
+    }, titleBar === undefined ? null : titleBar);
+    await page.goto(`${ORIGIN}/#overview`);
+    await page.locator('main.screen .card').first().waitFor();
+    const controls = page.getByRole('group', { name: 'Window' });
+    if (shown) {
+      await controls.waitFor();
+      await controls.getByRole('button', { name: 'Minimize window' }).click();
+      await page.waitForFunction(() => window.minimized === 1);
+      // The buttons share the screens' row without pushing it off the side.
+      for (const width of [1024, 1280]) {
+        await page.setViewportSize({ width, height: 700 });
+        assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - innerWidth), 0, `at ${width}`);
+      }
+    } else {
+      // Give the bridge's answer time to arrive before looking.
+      await page.evaluate(() => new Promise((r) => setTimeout(r, 200)));
+      assert.equal(await controls.count(), 0, `title bar ${titleBar}`);
+    }
+  }
+});

@@ -176,8 +176,11 @@ test('a mortgage is saved, its balance updated, then remortgaged into the rate h
   await notice(page, 'Remortgaged');
   const history = page.getByRole('table', { name: 'Earlier terms, the latest change first' });
   const [d, mo, y] = todaySlash().split('/').map(Number);
-  assert.equal(await history.getByRole('row').nth(1).textContent(), `${d} ${MONTHS[mo - 1]} ${y}4.5%£900.00240 months5-year fix`);
+  // The note is about the new terms: beside them, not beside those that ended.
+  const today = `${d} ${MONTHS[mo - 1]} ${y}`;
+  assert.equal(await history.getByRole('row').nth(1).textContent(), `the start${today}4.5%£900.00240 months\u2014`);
   assert.match(await figures.textContent(), /Interest rate3\.9%Monthly payment£850\.00Remaining term228 months19 years/);
+  assert.match(await figures.textContent(), new RegExp(`These terms since${today}5-year fix`));
   await screenshot(page, 'liabilities-mortgage');
 
   m = server.readDoc().mortgage;

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  utilisation, loanToValue, balanceAfter, paymentRows, rateRows, termText, rateText, mortgageForm, mortgageSaveBody,
+  utilisation, loanToValue, balanceAfter, paymentRows, rateRows, currentTerms, termText, rateText, mortgageForm, mortgageSaveBody,
   mortgageUpdateBody, remortgageBody,
 } from '../../../Data/static/js/liabilities/figures.js';
 import { entriesOf } from '../../../Data/static/js/model/values.js';
@@ -58,14 +58,18 @@ test('payment history lists the newest payment first and keeps each position', (
   assert.deepEqual(entriesOf([null, { a: 1 }]), [{ record: { a: 1 }, index: 1 }]);
 });
 
-test('the rate history shows the latest change first with the terms that ended', () => {
+test('a remortgage note stands beside the terms it began, not the ones it ended', () => {
   const m = { rate_history: [
-    { date: '01/01/2023', interest_rate: 0, monthly_payment: 0, remaining_term: 0, note: '' },
-    { date: '05/06/2025', interest_rate: 4.5, monthly_payment: 900.0, remaining_term: 240, note: 'fixed' },
+    { date: '01/01/2023', interest_rate: 3.1, monthly_payment: 800, remaining_term: 300, note: '2-year fix' },
+    { date: '05/06/2025', interest_rate: 4.5, monthly_payment: 900.0, remaining_term: 240, note: '5-year fix' },
   ] };
-  assert.deepEqual(rateRows(m).map((r) => [r.date, r.rate, r.payment, r.term, r.note]),
-    [['5 Jun 2025', 4.5, 900, 240, 'fixed'], ['1 Jan 2023', 0, 0, 0, '']]);
+  assert.deepEqual(rateRows(m).map((r) => [r.started, r.date, r.rate, r.payment, r.term, r.note]), [
+    ['1 Jan 2023', '5 Jun 2025', 4.5, 900, 240, '2-year fix'],
+    ['', '1 Jan 2023', 3.1, 800, 300, ''],
+  ]);
+  assert.deepEqual(currentTerms(m), { since: '5 Jun 2025', note: '5-year fix' });
   assert.deepEqual(rateRows({}), []);
+  assert.equal(currentTerms({}), null);
 });
 
 test('terms and rates read as a person writes them', () => {

@@ -20,6 +20,14 @@ export const windowControls = {
   close: () => Promise.resolve(window.velmora.close()),
 };
 
+// Whether the window has a title bar of its own, with the system's buttons;
+// a window that cannot tell is taken to have one, so the page never doubles them.
+export function windowHasTitleBar() {
+  if (!hasWindow()) return Promise.resolve(true);
+  if (typeof window.velmora.has_title_bar !== 'function') return Promise.resolve(true);
+  return Promise.resolve(window.velmora.has_title_bar()).then((v) => v !== false, () => true);
+}
+
 // The window title for a period: its name after the application's.
 export function titleFor(periodName) {
   return periodName ? `Velmora \u2014 ${periodName}` : 'Velmora';

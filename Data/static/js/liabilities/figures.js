@@ -75,16 +75,35 @@ export function paymentRows(record) {
 }
 
 // The mortgage's earlier terms, the latest change first.
+// Each entry of the history holds terms that ended on its date, and the note
+// written at the remortgage that ended them, which is about the terms that
+// followed. So each row shows the note of the remortgage that began its terms;
+// the last note belongs to the current terms (currentTerms).
 export function rateRows(mortgage) {
-  const entries = newestFirst(entriesOf(isObject(mortgage) ? mortgage.rate_history : null), (e) => e.record.date);
-  return entries.map(({ record: r, index }) => ({
-    index,
-    date: friendlyDate(r.date),
-    rate: fval(r.interest_rate),
-    payment: fval(r.monthly_payment),
-    term: wholeOr(r.remaining_term, 0),
-    note: textOf(r.note),
-  }));
+  const history = entriesOf(isObject(mortgage) ? mortgage.rate_history : null);
+  const rows = history.map(({ record: r, index }, i) => {
+    const before = i > 0 ? history[i - 1].record : null;
+    return {
+      index,
+      date: friendlyDate(r.date),
+      started: before ? friendlyDate(before.date) : '',
+      rate: fval(r.interest_rate),
+      payment: fval(r.monthly_payment),
+      term: wholeOr(r.remaining_term, 0),
+      note: before ? textOf(before.note) : '',
+      ended: r.date,
+    };
+  });
+  return newestFirst(rows, (r) => r.ended).map(({ ended, ...row }) => row);
+}
+
+// The current terms' beginning: the last remortgage's day and note, or null
+// while the mortgage has its first terms.
+export function currentTerms(mortgage) {
+  const history = entriesOf(isObject(mortgage) ? mortgage.rate_history : null);
+  if (history.length === 0) return null;
+  const last = history[history.length - 1].record;
+  return { since: friendlyDate(last.date), note: textOf(last.note) };
 }
 
 export function hasMortgage(mortgage) {

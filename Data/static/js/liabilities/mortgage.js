@@ -8,7 +8,7 @@ import { friendlyDate, money } from '../core/format.js';
 import { Card, Money, TextField, AmountField, SelectField, FormDialog, Empty, useForm } from '../ui/controls.js';
 import { textOf } from '../model/values.js';
 import {
-  hasMortgage, loanToValue, rateRows, rateText, termText, termMonths, termYears, mortgageForm, mortgageSaveBody,
+  hasMortgage, loanToValue, rateRows, currentTerms, rateText, termText, termMonths, termYears, mortgageForm, mortgageSaveBody,
   mortgageUpdateBody, remortgageBody,
 } from './figures.js';
 
@@ -108,9 +108,10 @@ function RateHistory({ mortgage, symbol }) {
   return html`
     <div class="table-wrap"><table class="table compact">
       <caption class="visually-hidden">Earlier terms, the latest change first</caption>
-      <thead><tr><th scope="col">Ended on</th><th scope="col" class="num">Rate</th><th scope="col" class="num">Monthly payment</th>
-        <th scope="col" class="num">Term left</th><th scope="col">Note</th></tr></thead>
+      <thead><tr><th scope="col">From</th><th scope="col">Ended on</th><th scope="col" class="num">Rate</th>
+        <th scope="col" class="num">Monthly payment</th><th scope="col" class="num">Term left</th><th scope="col">Note</th></tr></thead>
       <tbody>${rows.map((r) => html`<tr key=${r.index}>
+        <td class="nowrap">${r.started || html`<span class="muted">the start</span>`}</td>
         <td class="nowrap">${r.date}</td>
         <td class="num">${rateText(r.rate)}</td>
         <td class="num"><${Money} value=${r.payment} symbol=${symbol} /></td>
@@ -140,6 +141,7 @@ export function Mortgage({ view, busy }) {
   const m = mortgage;
   const created = typeof m.created === 'string' ? friendlyDate(m.created.slice(0, 10)) : '';
   const link = textOf(m.linked_core_expense);
+  const terms = currentTerms(m);
   return html`
     <${Card} title="Mortgage" actions=${html`
       <button type="button" class="secondary small" onClick=${() => setDialog('update')} disabled=${busy}>Update figures</button>
@@ -156,6 +158,8 @@ export function Mortgage({ view, busy }) {
         <div><dt>Original loan</dt><dd><${Money} value=${m.original_loan} symbol=${symbol} /></dd></div>
         <div><dt>Paid through</dt><dd>${link || html`<span class="muted">no core expense</span>`}</dd></div>
         ${created ? html`<div><dt>Recorded since</dt><dd>${created}</dd></div>` : null}
+        ${terms ? html`<div><dt>These terms since</dt><dd>${terms.since}${terms.note
+          ? html`<span class="small muted">${terms.note}</span>` : null}</dd></div>` : null}
       </dl>
       <h3>Rate history</h3>
       <${RateHistory} mortgage=${m} symbol=${symbol} />

@@ -1,7 +1,7 @@
 // Where this period's money went, as a ring by category.
 import { html, useMemo } from '../lib.js';
 import { money } from '../core/format.js';
-import { ChartView, PALETTE, ringLegendWith } from '../ui/chart.js';
+import { ChartView, PALETTE, ringLegendWith, surfaceColour } from '../ui/chart.js';
 
 // The slices of a ring, folding the smallest into "Other" past the palette.
 function slicesOf(rows) {
@@ -19,7 +19,7 @@ export function SpendingChart({ rows, symbol }) {
     type: 'doughnut',
     data: {
       labels: slices.map((s) => s.name),
-      datasets: [{ label: 'Spent', data: slices.map((s) => s.amount), backgroundColor: PALETTE, borderColor: '#171a23', borderWidth: 2 }],
+      datasets: [{ label: 'Spent', data: slices.map((s) => s.amount), backgroundColor: PALETTE, borderColor: surfaceColour, borderWidth: 2 }],
     },
     options: {
       cutout: '62%',

@@ -5,6 +5,7 @@ import { UserName, CategoryLists } from './categories.js';
 import { Updates } from './updates.js';
 import { CsvExport, Backup } from './data_files.js';
 import { KeptVersions } from './kept_versions.js';
+import { Appearance } from './appearance.js';
 
 export function Settings({ view, busy }) {
   return html`
@@ -13,6 +14,7 @@ export function Settings({ view, busy }) {
       <div class="columns">
         <div class="column">
           <${UserName} view=${view} busy=${busy} />
+          <${Appearance} />
           <${Updates} />
         </div>
         <div class="column">

@@ -1,10 +1,11 @@
-// Charts drawn by Chart.js (vendored), themed for the dark page. Each chart has
+// Charts drawn by Chart.js (vendored), in the page theme's colours. Each chart has
 // an accessible summary and a table of its numbers behind "Show the numbers",
 // drawn only when opened so a chart across hundreds of periods stays cheap.
 // Chart.js is the page's largest module and the first screen need not wait
 // for it: it is asked for when a chart is first shown.
 import { html, useEffect, useRef, useState } from '../lib.js';
 import { money } from '../core/format.js';
+import { currentTheme, onThemeChange } from '../core/theme.js';
 
 // Chart.js once loaded and themed, or null before.
 let Chart = null;
@@ -24,17 +25,18 @@ function loadChart() {
   return loading;
 }
 
+// Chart.js's colours from the page's theme, read again for each chart made.
 function theme(defaults) {
-  defaults.color = '#9aa0b4';
-  defaults.borderColor = '#2a2f3f';
+  defaults.color = css('--muted', '#9aa0b4');
+  defaults.borderColor = css('--line', '#2a2f3f');
   defaults.font.family = 'system-ui, -apple-system, "Segoe UI", Roboto, "Noto Sans", "DejaVu Sans", sans-serif';
   defaults.animation = false;
   defaults.maintainAspectRatio = false;
-  defaults.plugins.tooltip.backgroundColor = '#1e2230';
-  defaults.plugins.tooltip.borderColor = '#2a2f3f';
+  defaults.plugins.tooltip.backgroundColor = css('--surface-2', '#1e2230');
+  defaults.plugins.tooltip.borderColor = css('--line', '#2a2f3f');
   defaults.plugins.tooltip.borderWidth = 1;
-  defaults.plugins.tooltip.titleColor = '#e8e9ef';
-  defaults.plugins.tooltip.bodyColor = '#e8e9ef';
+  defaults.plugins.tooltip.titleColor = css('--text', '#e8e9ef');
+  defaults.plugins.tooltip.bodyColor = css('--text', '#e8e9ef');
   defaults.plugins.legend.labels.boxWidth = 12;
 }
 
@@ -44,6 +46,10 @@ const css = (name, fallback) => {
 };
 
 export const PALETTE = ['#5b8def', '#f2a93b', '#e5616f', '#9b7bea', '#3cc6c6', '#c4d35a', '#e88ac5', '#8d99ae'];
+
+// The colour of the card a chart stands on, for lines that part a ring's
+// slices; a function, so Chart.js asks again when the theme changes.
+export const surfaceColour = () => css('--surface', '#171a23');
 
 // The member's accent colour as the page shows it now.
 export const accentColour = () => css('--accent', '#00c48c');
@@ -94,10 +100,15 @@ export function ChartView({ config, summary, table, height = 260, caption }) {
   // takes the newest one.
   const latest = useRef(config);
   latest.current = config;
+  // A chart is drawn again in the colours of a theme chosen while it shows.
+  const [shade, setShade] = useState(currentTheme());
+  useEffect(() => onThemeChange(setShade), []);
   useEffect(() => {
     let gone = false;
     const make = (ChartClass) => {
-      if (!gone) chart.current = new ChartClass(canvas.current, latest.current);
+      if (gone) return;
+      theme(ChartClass.defaults);
+      chart.current = new ChartClass(canvas.current, latest.current);
     };
     if (Chart) make(Chart);
     else loadChart().then(make, () => {});
@@ -106,7 +117,7 @@ export function ChartView({ config, summary, table, height = 260, caption }) {
       if (chart.current) chart.current.destroy();
       chart.current = null;
     };
-  }, [config.type]);
+  }, [config.type, shade]);
   useEffect(() => {
     const c = chart.current;
     if (!c || c.config.data === config.data) return;
