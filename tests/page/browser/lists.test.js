@@ -221,3 +221,32 @@ test('with no period there is nothing to add an expense to', async (t) => {
   await page.locator('body').press('n');
   assert.equal(await page.getByRole('dialog').count(), 0);
 });
+
+test('each kind of entry is changed in place through its own route', async (t) => {
+  const doc = household();
+  const slot = doc.periods[PERIOD].profiles['0'];
+  slot.additional_incomes = [{ description: 'Sold bike', amount: 40.0, allocated_to: 'Available budget' }];
+  doc.bill_reminders = [{ name: 'Water', due_day: 12, amount: 30.0, category: 'Bills' }];
+  const server = await serverFor(t, { doc });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  const cases = [
+    ['personal', 'Incomes of this period', 'Sold bike', 'Amount', '45', 'Income saved.',
+      (d) => d.periods[PERIOD].profiles['0'].additional_incomes[0].amount, 45],
+    ['personal', 'This period\u2019s budget categories', 'FUN', 'Budget category', 'Fun money', 'Budget category saved.',
+      (d) => d.periods[PERIOD].profiles['0'].budget_categories.map((c) => c.name), ['GROCERIES', 'FUN MONEY']],
+    ['liabilities', 'Bill reminders', 'Water', 'Due day', '20', 'Bill saved.', (d) => d.bill_reminders[0].due_day, 20],
+    ['liabilities', 'Your debts', 'Loan', 'APR', '7.25', 'Debt saved.', (d) => d.profiles[0].debts[0].apr, 7.25],
+    ['liabilities', 'Your cards', 'Visa', 'Limit', '2,500', 'Card saved.', (d) => d.profiles[0].cards[0].limit, 2500],
+    // A goal's deadline may be taken away.
+    ['savings', 'The household\u2019s goals', 'New sofa', 'Deadline', '', 'Goal saved.', (d) => d.goals[0].deadline, ''],
+  ];
+  for (const [screen, caption, name, head, typed, done, read, expected] of cases) {
+    await page.getByRole('link', { name: { personal: 'Personal', liabilities: 'Debts and bills', savings: 'Savings' }[screen] }).click();
+    await page.getByRole('table', { name: caption }).getByRole('row', { name: new RegExp(`^${name}`) }).focus();
+    await page.keyboard.press('Enter');
+    await page.getByLabel(`${head} of ${name}`).fill(typed);
+    await page.getByLabel(`${head} of ${name}`).press('Enter');
+    await notice(page, done);
+    assert.deepEqual(read(server.readDoc()), expected, caption);
+  }
+});
