@@ -57,6 +57,8 @@ RouteTable route_table(Shell& shell) {
       // joint ledger, transfers and top-ups
       changes("POST", "/api/joint/transaction/add", B::Json, api_add_joint),
       changes("POST", "/api/joint/transaction/delete", B::Json, api_del_joint),
+      // beside the documented table: the edit route of each kind, here and below
+      changes("POST", "/api/joint/transaction/edit", B::Json, api_edit_joint),
       changes("POST", "/api/joint/alloc/set", B::Json, api_set_alloc),
       changes("POST", "/api/joint/leftover/set", B::Json, api_set_leftover),
       changes("POST", "/api/transfer/joint_to_personal", B::Json, api_j2p),
@@ -66,8 +68,10 @@ RouteTable route_table(Shell& shell) {
       // expenses and incomes
       changes("POST", "/api/personal/expense/add", B::Json, api_add_expense),
       changes("POST", "/api/personal/expense/delete", B::Json, api_del_expense),
+      changes("POST", "/api/personal/expense/edit", B::Json, api_edit_expense),
       changes("POST", "/api/personal/income/add", B::Json, api_add_income),
       changes("POST", "/api/personal/income/delete", B::Json, api_del_income),
+      changes("POST", "/api/personal/income/edit", B::Json, api_edit_income),
 
       // core expenses and budget categories
       changes("POST", "/api/core_expense/add", B::Json, api_add_core_expense),
@@ -75,6 +79,7 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/core_expense/delete", B::Json, api_del_core_expense),
       changes("POST", "/api/budget_category/add", B::Json, api_add_budget_cat),
       changes("POST", "/api/budget_category/delete", B::Json, api_del_budget_cat),
+      changes("POST", "/api/budget_category/edit", B::Json, api_edit_budget_cat),
 
       // savings, investments and goals
       changes("POST", "/api/savings/update", B::Json, api_savings_update),
@@ -84,14 +89,17 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/goal/add", B::Json, api_add_goal),
       changes("POST", "/api/goal/contribute", B::Json, api_goal_contribute),
       changes("POST", "/api/goal/delete", B::Json, api_del_goal),
+      changes("POST", "/api/goal/edit", B::Json, api_edit_goal),
 
       // debts and cards
       changes("POST", "/api/debt/add", B::Json, api_add_debt),
       changes("POST", "/api/debt/pay", B::Json, api_pay_debt),
       changes("POST", "/api/debt/delete", B::Json, api_del_debt),
+      changes("POST", "/api/debt/edit", B::Json, api_edit_debt),
       changes("POST", "/api/card/add", B::Json, api_add_card),
       changes("POST", "/api/card/pay", B::Json, api_pay_card),
       changes("POST", "/api/card/delete", B::Json, api_del_card),
+      changes("POST", "/api/card/edit", B::Json, api_edit_card),
 
       // mortgage
       changes("POST", "/api/mortgage/save", B::Lenient, api_save_mortgage),
@@ -101,6 +109,7 @@ RouteTable route_table(Shell& shell) {
       // bill reminders
       changes("POST", "/api/bill/add", B::Json, api_add_bill),
       changes("POST", "/api/bill/delete", B::Json, api_del_bill),
+      changes("POST", "/api/bill/edit", B::Json, api_edit_bill),
       reads("GET", "/api/bill/next_dates", B::None, api_bill_next_dates),
 
       // updates

@@ -12,6 +12,11 @@ Answer api_add_joint(Operation& op);
 // (default 0); out of range: ok, nothing written. Refuses "No period".
 Answer api_del_joint(Operation& op);
 
+// POST /api/joint/transaction/edit: changes the fields the body names (date,
+// category, reason, amount, notes) of the joint transaction at index.
+// Refuses "No period", "Locked" and the edit checks (400, 404).
+Answer api_edit_joint(Operation& op);
+
 // POST /api/joint/alloc/set: sets both the allocation (default 0) and the share
 // (default 50) of a category, adding it at the end of both maps when new.
 // Refuses "No period".

@@ -77,10 +77,10 @@ Answer api_j2p(Operation& op) {
                                           amount, note));
   bool to_income = is_text(dest, PERSONAL_INCOME);
   if (to_income) {
-    std::string description = "Transfer from joint (" + display_text(category) + ")";
+    std::string description = std::string(TRANSFER_INCOME_START) + display_text(category) + ")";
     list_created(*slot, "additional_incomes")
-        .push_back(
-            income_record(json::string(with_note(description, note)), amount, "Available budget"));
+        .push_back(income_record(json::string(with_note(description, note)), amount,
+                                 json::string(TRANSFER_INCOME_ALLOCATION)));
   } else {
     auto stored = slot->find("savings");
     json::object& savings =

@@ -9,6 +9,8 @@
 #include "liabilities/liabilities_records.h"
 #include "model/calendar.h"
 #include "model/convert.h"
+#include "model/edits.h"
+#include "model/personal_records.h"
 #include "model/records.h"
 
 namespace {
@@ -35,6 +37,14 @@ std::string day_form(const Date& d) {
   return text;
 }
 
+constexpr EditableField BILL_FIELDS[] = {
+    {"name", "name", FieldKind::Text},
+    {"due_day", "due day", FieldKind::Whole},
+    {"amount", "amount", FieldKind::Amount},
+    {"category", "category", FieldKind::Text},
+};
+constexpr EditableKind BILL{"A bill", BILL_FIELDS};
+
 }  // namespace
 
 Answer api_add_bill(Operation& op) {
@@ -47,6 +57,12 @@ Answer api_add_bill(Operation& op) {
   };
   required_list(op.doc(), "bill_reminders").push_back(std::move(bill));
   return ok();
+}
+
+Answer api_edit_bill(Operation& op) {
+  EditOutcome e = edit_entry(op.body().raw(), find_list(op.doc(), "bill_reminders"), BILL);
+  if (e.refusal) return refuse(e.refusal->text, e.refusal->status);
+  return e.changed ? ok() : ok_unchanged();
 }
 
 Answer api_del_bill(Operation& op) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -40,14 +41,20 @@ bool is_decimal_number(std::string_view s) {
   return i == s.size();
 }
 
-double text_amount(std::string_view raw) {
+// The value a decimal text spells, or nothing for any other text and for one
+// beyond the range of doubles.
+std::optional<double> text_number(std::string_view raw) {
   std::string_view s = trim_whitespace(raw);
-  if (!is_decimal_number(s)) return 0.0;
+  if (!is_decimal_number(s)) return std::nullopt;
   if (s[0] == '+') s.remove_prefix(1);  // from_chars takes no plus sign
   double d = 0.0;
   auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (r.ec != std::errc() || !std::isfinite(d)) return 0.0;
+  if (r.ec != std::errc() || !std::isfinite(d)) return std::nullopt;
   return d;
+}
+
+double text_amount(std::string_view raw) {
+  return text_number(raw).value_or(0.0);
 }
 
 }  // namespace
@@ -109,6 +116,22 @@ std::int64_t to_whole(const json::value& v) {
     }
     default:
       throw ConversionError("not a whole number");
+  }
+}
+
+bool is_amount(const json::value& v) {
+  if (v.is_number()) return true;
+  return v.is_string() && text_number(v.get_string()).has_value();
+}
+
+bool is_whole(const json::value& v) {
+  if (v.is_bool() || v.is_null() || v.is_array() || v.is_object()) return false;
+  if (v.is_double() && v.get_double() != std::trunc(v.get_double())) return false;
+  try {
+    to_whole(v);
+    return true;
+  } catch (const ConversionError&) {
+    return false;
   }
 }
 

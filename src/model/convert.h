@@ -23,6 +23,14 @@ double fval(const json::value& v);
 // texts of optionally signed digits. Throws ConversionError for everything else.
 std::int64_t to_whole(const json::value& v);
 
+// Whether v is an amount as a change that checks its values takes one: a JSON
+// number, or a text that spells a decimal number (what fval reads as itself).
+bool is_amount(const json::value& v);
+
+// Whether v is a whole number as such a change takes one: an integral JSON
+// number, or a text of optionally signed digits, within 64 bits.
+bool is_whole(const json::value& v);
+
 // The exact value rounded to the nearest 0.01, exact ties to the even digit.
 double round2(double x);
 

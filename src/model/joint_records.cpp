@@ -1,6 +1,7 @@
 #include "model/joint_records.h"
 
 #include "model/convert.h"
+#include "store/values.h"
 
 std::string with_note(std::string base, const json::value& note) {
   if (counts_as_true(note)) {
@@ -17,6 +18,13 @@ json::object joint_transaction_record(json::value date, json::value category, js
           {"reason", std::move(reason)},
           {"amount", amount},
           {"notes", std::move(notes)}};
+}
+
+bool is_transfer_income(const json::object& income) {
+  const json::value* description = income.if_contains("description");
+  return description && description->is_string() &&
+         std::string_view(description->get_string()).starts_with(TRANSFER_INCOME_START) &&
+         is_text(field(income, "allocated_to", ""), TRANSFER_INCOME_ALLOCATION);
 }
 
 json::object income_record(json::value description, double amount, json::value allocated_to) {

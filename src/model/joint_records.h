@@ -14,6 +14,15 @@ namespace json = boost::json;
 // base, followed by " — " and the note when the note counts as true.
 std::string with_note(std::string base, const json::value& note);
 
+// The start of the description of the Income that a joint-to-personal
+// transfer writes: "Transfer from joint (" category ")", then the note.
+inline constexpr std::string_view TRANSFER_INCOME_START = "Transfer from joint (";
+inline constexpr std::string_view TRANSFER_INCOME_ALLOCATION = "Available budget";
+
+// Whether income reads as one a joint-to-personal transfer wrote: its
+// description starts as the transfer writes it and it goes to the available budget.
+bool is_transfer_income(const json::object& income);
+
 // A JointTransaction: date, category, reason, amount, notes.
 json::object joint_transaction_record(json::value date, json::value category, json::value reason,
                                       double amount, json::value notes);

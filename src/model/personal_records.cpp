@@ -28,6 +28,20 @@ TodayForms today_forms() {
   return {format_tm(now, "%Y-%m-%d"), format_tm(now, "%d/%m/%Y")};
 }
 
+bool is_wage_contribution(const json::object& expense) {
+  const json::value* reason = expense.if_contains("reason");
+  const json::value* topup_amount = expense.if_contains("topup_amount");
+  if (!reason || !reason->is_string() || !topup_amount ||
+      !(topup_amount->is_int64() || topup_amount->is_uint64()))
+    return false;
+  std::string_view r = reason->get_string();
+  auto starts = [r](std::string_view what) {
+    return r.starts_with(std::string(what) + std::string(EM_DASH_SEP));
+  };
+  return is_text(field(expense, "category", ""), "MISC") &&
+         (starts(SAVINGS_CONTRIBUTION) || starts(INVESTMENT_CONTRIBUTION));
+}
+
 json::object wage_expense(std::string_view reason, double amount, std::string_view day_form) {
   return {
       {"category", "MISC"},

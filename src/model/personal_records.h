@@ -36,6 +36,16 @@ struct TodayForms {
 };
 TodayForms today_forms();
 
+// The reasons of the Expenses that savings and investment contributions paid
+// from the wage write, before the separator and the pot or fund.
+inline constexpr std::string_view SAVINGS_CONTRIBUTION = "Savings contribution";
+inline constexpr std::string_view INVESTMENT_CONTRIBUTION = "Investment";
+
+// Whether expense reads as one a contribution from the wage wrote: category
+// MISC, a reason that starts as the contribution writes it, and topup_amount a
+// whole number (the expense add always stores a number with a fraction part).
+bool is_wage_contribution(const json::object& expense);
+
 // The Expense that a contribution paid from the wage adds to the slot's
 // additional_expenses: category MISC, the amount unrounded, date in the day form.
 json::object wage_expense(std::string_view reason, double amount, std::string_view day_form);

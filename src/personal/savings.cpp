@@ -33,7 +33,7 @@ Answer api_savings_contribute(Operation& op) {
   json::object& savings = map_created(*slot, SAVINGS);
   savings[pot] = round2(fval(field(savings, pot, 0)) + amount);
   if (is_text(body.get("source", "wage"), "wage")) {
-    std::string reason = "Savings contribution" + std::string(EM_DASH_SEP) + pot;
+    std::string reason = std::string(SAVINGS_CONTRIBUTION) + std::string(EM_DASH_SEP) + pot;
     list_created(*slot, EXPENSES).push_back(wage_expense(reason, amount, today_forms().day));
   }
   return ok();
@@ -52,7 +52,8 @@ Answer api_inv_contribute(Operation& op) {
 
   if (is_text(source, "wage")) {
     // Shown, not used as a key: any value has a display form.
-    std::string reason = "Investment" + std::string(EM_DASH_SEP) + display_text(fund);
+    std::string reason =
+        std::string(INVESTMENT_CONTRIBUTION) + std::string(EM_DASH_SEP) + display_text(fund);
     list_created(*slot, EXPENSES).push_back(wage_expense(reason, amount, today.day));
   } else if (is_text(source, "savings") && counts_as_true(source_pot)) {
     json::object& savings = map_created(*slot, SAVINGS);

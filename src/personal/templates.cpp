@@ -1,8 +1,10 @@
 #include "personal/templates.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/convert.h"
+#include "model/edits.h"
 #include "model/personal_records.h"
 #include "model/records.h"
 #include "personal/upper_case.h"
@@ -47,6 +49,37 @@ void edit_core_entry(json::object& owner, std::string_view key, const json::valu
 void remove_entry(json::object& owner, std::string_view key, const json::value& index) {
   if (auto at = addressed_entry(owner, key, index))
     at->list.erase(at->list.begin() + static_cast<std::ptrdiff_t>(at->position));
+}
+
+constexpr EditableField CATEGORY_FIELDS[] = {
+    {"allocated", "allocated amount", FieldKind::Amount},
+    {"warn_pct", "warning percentage", FieldKind::Whole},
+    {"new_name", "new name", FieldKind::Text, false},
+};
+constexpr EditableKind CATEGORY{"A budget category", CATEGORY_FIELDS, "name"};
+
+constexpr std::string_view CATEGORY_GONE = "That budget category no longer exists.";
+constexpr std::string_view CATEGORY_NAME_TAKEN = "There is already a budget category of that name.";
+
+bool named(const json::value& entry, const json::value& name) {
+  return entry.as_object().at("name") == name;
+}
+
+// Applies the changes (and the new name, when there is one) to every entry of
+// list called name; gives whether anything changed.
+bool edit_named(json::array& list, const json::value& name, const json::object& changes,
+                const std::optional<json::value>& new_name) {
+  bool changed = false;
+  for (json::value& entry : list) {
+    if (!named(entry, name)) continue;
+    json::object& category = entry.as_object();
+    changed |= apply_changes(category, changes, CATEGORY);
+    if (new_name && category.at("name") != *new_name) {
+      category["name"] = *new_name;
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 }  // namespace
@@ -103,4 +136,40 @@ Answer api_del_budget_cat(Operation& op) {
   erase_where(categories,
               [&](const json::value& entry) { return entry.as_object().at("name") == name; });
   return ok();
+}
+
+Answer api_edit_budget_cat(Operation& op) {
+  const json::value& body = op.body().raw();
+  if (auto refusal = check_changes(body, CATEGORY)) return refuse(refusal->text, refusal->status);
+  const json::object& changes = body.get_object();
+  const json::value* name = changes.if_contains("name");
+  if (!name || !name->is_string()) return refuse(CATEGORY_GONE, 404);
+  auto [profile, slot] = template_owners(op.doc());
+  json::array* categories = find_list(*profile, CATEGORY_TEMPLATE);
+  if (!categories || std::none_of(categories->begin(), categories->end(),
+                                  [&](const json::value& entry) { return named(entry, *name); }))
+    return refuse(CATEGORY_GONE, 404);
+
+  std::optional<json::value> new_name;
+  if (const json::value* given = changes.if_contains("new_name")) {
+    new_name = json::string(upper_case(given->get_string()));
+    // Renaming to its own name is no clash; to another category's is.
+    if (*new_name != *name &&
+        std::any_of(categories->begin(), categories->end(),
+                    [&](const json::value& entry) { return named(entry, *new_name); }))
+      return refuse(CATEGORY_NAME_TAKEN, 409);
+  }
+  bool changed = edit_named(*categories, *name, changes, new_name);
+  if (json::array* copies = find_list(*slot, CATEGORY_COPY))
+    changed |= edit_named(*copies, *name, changes, new_name);
+  // The period's expenses filed under the category follow its new name.
+  if (new_name && *new_name != *name)
+    if (json::array* expenses = find_list(*slot, "additional_expenses"))
+      for (json::value& expense : *expenses)
+        if (json::value* filed = expense.as_object().if_contains("budget_category");
+            filed && *filed == *name) {
+          *filed = *new_name;
+          changed = true;
+        }
+  return changed ? ok() : ok_unchanged();
 }

@@ -22,6 +22,10 @@ json::object with_bills(json::array bills) {
   return household({{"bill_reminders", std::move(bills)}});
 }
 
+json::value& list_of(json::object& doc, std::size_t i) {
+  return doc["bill_reminders"].as_array()[i];
+}
+
 class Bills : public ::testing::Test {
  protected:
   // Most cases are seen on the 15th of a 31-day month.
@@ -188,6 +192,18 @@ TEST_F(Bills, ABadStoredBillFailsTheWholeListingUntilItIsDeleted) {
                   json::array{listed(good[1].as_object(), "2025-01-20", 5),
                               listed(good[0].as_object(), "2025-02-10", 26)});
   }
+}
+
+// An edit converts the due day as the add does, but only from a whole number.
+TEST_F(Bills, EditChangesTheNamedFieldsOfTheBillAtThePosition) {
+  json::object doc = with_bills({bill("Gas", 5), bill("Rent", 1)});
+  ts.write_doc(doc);
+  expect_ok(ts.post("/api/bill/edit", R"({"index": 1, "due_day": "15", "amount": 60})"));
+  list_of(doc, 1) = with(bill("Rent", 15), {{"amount", 60.0}});
+  expect_file(ts, doc);
+  expect_ok(ts.post("/api/bill/edit", R"({"index": 1, "due_day": 28.0, "name": "Flat"})"));
+  list_of(doc, 1) = with(bill("Flat", 28), {{"amount", 60.0}});
+  expect_file(ts, doc);
 }
 
 }  // namespace

@@ -439,4 +439,55 @@ TEST_F(Liabilities, ANamelessRecordIsPaidWhenNoPeriodIsCurrent) {
   expect_file(ts, doc);
 }
 
+const json::array PAID{payment(100.0)};
+
+json::object of_profile(const char* key, json::array entries) {
+  return household({{"profiles", json::array{profile("Alex", {{key, std::move(entries)}}),
+                                             profile("Sam", {{key, json::array()}})}}});
+}
+
+// An edit reaches the entry at its position in the active profile's list;
+// status, payments and every other entry stay as they were.
+TEST(LiabilityEdits, ChangeTheNamedFieldsAndKeepStatusPaymentsAndOtherEntries) {
+  struct Case {
+    const char* path;
+    const char* body;
+    json::object before;  // a document whose second entry the body edits
+    json::object after;
+  };
+  const json::object paid_off{{"status", "Paid Off"}, {"payments", PAID}};
+  const Case cases[] = {
+      {"/api/debt/edit",
+       R"({"index": 1, "name": "Car loan", "current_balance": "250", "apr": 0, "type": "Car"})",
+       of_profile("debts", {debt("Other", 1.0), debt("Loan", 0.0, paid_off)}),
+       of_profile("debts",
+                  {debt("Other", 1.0),
+                   debt("Car loan", 250.0, with(paid_off, {{"type", "Car"}, {"apr", 0.0}}))})},
+      {"/api/card/edit", R"({"index": 1, "limit": 3000, "notes": "work", "balance": "12.34"})",
+       of_profile("cards", {card("Visa", 1.0), card("Amex", 5.0, {{"payments", PAID}})}),
+       of_profile("cards", {card("Visa", 1.0),
+                            card("Amex", 12.34,
+                                 {{"payments", PAID}, {"limit", 3000.0}, {"notes", "work"}})})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.body);
+    TestService ts;
+    ts.write_doc(c.before);
+    expect_ok(ts.post(c.path, c.body));
+    expect_file(ts, c.after);
+  }
+}
+
+// Another member's debts are out of reach.
+TEST(LiabilityEdits, ReachOnlyTheActiveProfilesList) {
+  TestService ts;
+  json::object doc = household(
+      {{"profiles", json::array{profile("Alex"),
+                                profile("Sam", {{"debts", json::array{debt("Loan", 9.0)}}})}}});
+  std::string before = write_compact(ts, doc);
+  expect_refusal(ts.post("/api/debt/edit", R"({"index": 0, "name": "x"})"), 404,
+                 "That entry no longer exists.");
+  EXPECT_EQ(*ts.raw(), before);
+}
+
 }  // namespace
