@@ -9,17 +9,20 @@ const CONTRIBUTION_REASONS = ['Savings contribution \u2014 ', 'Investment \u2014
 const FROM_JOINT = 'Transfer from joint (';
 
 // True for an expense written by a joint top-up or a contribution: it goes
-// with what wrote it, not by an edit of its own.
+// with what wrote it, not by an edit of its own. The service also looks at
+// whether a contribution's topup_amount is a whole number, which a parsed
+// document no longer tells (0 and 0.0 read alike): such a reason under MISC
+// is taken for a contribution's.
 export function expenseFromOperation(e) {
   if (!isObject(e)) return false;
-  if (countsAsTrue(e.is_topup)) return true;
+  if (countsAsTrue(e.is_topup) && countsAsTrue(e.topup_category)) return true;
   const reason = textOf(e.reason);
   return textOf(e.category) === 'MISC' && CONTRIBUTION_REASONS.some((p) => reason.startsWith(p));
 }
 
 // True for an income written by a move of money out of the joint account.
 export function incomeFromTransfer(x) {
-  return isObject(x) && textOf(x.description).startsWith(FROM_JOINT);
+  return isObject(x) && textOf(x.description).startsWith(FROM_JOINT) && x.allocated_to === 'Available budget';
 }
 
 const keyOf = (text) => text.trim().toLowerCase();

@@ -12,10 +12,13 @@ test('entries another operation wrote are told from the member\u2019s own', () =
     [{ category: 'Food', reason: 'Savings contribution \u2014 Holiday', is_topup: false }, false],
     [{ category: 'Food', reason: 'Weekly shop', is_topup: false }, false],
     [{ category: 'MISC', reason: 'Savings', is_topup: 0 }, false],
+    // A top-up names the joint category it topped up.
+    [{ category: 'Food', reason: 'Shop', is_topup: true, topup_category: '' }, false],
     [null, false],
   ];
   for (const [e, expected] of expenses) assert.equal(expenseFromOperation(e), expected, JSON.stringify(e));
-  assert.equal(incomeFromTransfer({ description: 'Transfer from joint (Bills) \u2014 refund', amount: 5 }), true);
+  assert.equal(incomeFromTransfer({ description: 'Transfer from joint (Bills) \u2014 refund', amount: 5, allocated_to: 'Available budget' }), true);
+  assert.equal(incomeFromTransfer({ description: 'Transfer from joint (Bills)', amount: 5, allocated_to: 'Holiday' }), false);
   assert.equal(incomeFromTransfer({ description: 'Sold bike', amount: 40 }), false);
   assert.equal(incomeFromTransfer('Transfer from joint (Bills)'), false);
 });
@@ -28,7 +31,7 @@ test('"What for" suggests each reason once, with the category it was last used w
     { reason: 'Bus', category: 'Transport', date: '2025-03-01' },
     { reason: 'Bus', category: 'Fun', date: '2025-03-01' },
     { reason: '', category: 'Food', date: '2025-03-05' },
-    { reason: 'Joint top-up contribution \u2014 Bills', category: 'MISC', is_topup: true, date: '2025-03-20' },
+    { reason: 'Joint top-up contribution \u2014 Bills', category: 'MISC', is_topup: true, topup_category: 'Bills', date: '2025-03-20' },
     { reason: 'Apples', category: 'Food', date: 'someday' },
     { reason: 'Apples', category: 'Fun', date: '2025-03-01' },
     'not an expense',
