@@ -13,6 +13,7 @@ import { Notices } from './ui/notices.js';
 import { WindowControls } from './ui/window_controls.js';
 import { UndoButtons } from './ui/undo_button.js';
 import { SelectField } from './ui/controls.js';
+import { QuickAdd } from './personal/quick_add.js';
 
 function useStore() {
   const [s, setS] = useState(getState());
@@ -92,7 +93,10 @@ export function App() {
         <span class="who">${!ready ? '' : view.profile && view.profile.name ? view.profile.name : view.userName}</span>
         <${WindowControls} />
       </div>
-      ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />` : html`<${EmptyPeriodBar} />`}
+      <div class="topbar-row topbar-second">
+        ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />` : html`<${EmptyPeriodBar} />`}
+        ${ready ? html`<${QuickAdd} view=${view} busy=${state.busy} />` : null}
+      </div>
       <${Notices} notices=${state.notices} docked=${true} />
     </header>
     ${ready ? html`

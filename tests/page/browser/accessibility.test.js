@@ -112,6 +112,23 @@ const CASES = [
       await page.getByRole('dialog', { name: 'Delete this expense?' }).waitFor();
     },
   },
+  {
+    name: 'an expense changed in place, its list sorted by amount', doc: fullHousehold, hash: '#personal',
+    ready: async (page) => {
+      const table = page.getByRole('table', { name: 'Expenses of this period' });
+      await table.getByRole('columnheader', { name: 'Amount' }).getByRole('button').click();
+      await table.getByRole('row', { name: /Weekly shop/ }).focus();
+      await page.keyboard.press('Enter');
+      await page.getByLabel('Amount of Weekly shop').waitFor();
+    },
+  },
+  {
+    name: 'the expense dialog opened with N', doc: fullHousehold, hash: '#overview',
+    ready: async (page) => {
+      await page.locator('body').press('n');
+      await page.getByRole('dialog', { name: 'Add an expense for Sam' }).waitFor();
+    },
+  },
 ];
 
 // One line per violation: the rule, how much it matters, what it asks for and

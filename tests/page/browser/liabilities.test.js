@@ -285,7 +285,7 @@ test('a bill whose due day names no date stops the listing, which says so until 
   const page = await pageFor(t, browser, { hash: '#liabilities' });
   const upcoming = page.getByRole('region', { name: 'Upcoming bills' });
   await upcoming.getByRole('alert').getByText('while \u201cBroken\u201d has a due day that is no day of the month').waitFor();
-  assert.match(await page.getByRole('listitem').filter({ hasText: 'Broken' }).textContent(), /due no day of the month/);
+  assert.match(await page.getByRole('row').filter({ hasText: 'Broken' }).textContent(), /Broken.*no day of the month/);
 
   await page.getByRole('button', { name: 'Delete bill Broken' }).click();
   await page.getByRole('dialog').getByRole('button', { name: 'Delete bill' }).click();

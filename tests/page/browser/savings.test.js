@@ -87,8 +87,8 @@ test('a contribution to a goal is added to that goal alone', async (t) => {
 
   const goals = server.readDoc().goals;
   assert.deepEqual(goals.map((g) => [g.name, g.current]), [['New sofa', 300], ['Trip', 150.5]]);
-  const item = page.getByRole('listitem').filter({ has: trip });
-  assert.match(await item.textContent(), /£150\.50 of £500\.00\s*30%.*£349\.50 to go.*No deadline/);
+  const item = page.locator('tr', { has: page.getByRole('rowheader', { name: 'Trip' }) });
+  assert.match(await item.textContent(), /Trip.*£500\.00.*£150\.50.*£349\.50 to go · 30%.*No deadline/);
   assert.equal(await item.getByRole('img').getAttribute('aria-label'), 'Trip: £150.50 of £500.00, 30%');
   assert.equal(await trip.getByLabel('Amount to add to Trip').inputValue(), '');
 });
@@ -131,8 +131,9 @@ test('a goal is added with its deadline, and a pot set outright in a locked peri
   await page.getByRole('button', { name: 'Add goal' }).click();
   await notice(page, 'Goal \u201cNew car\u201d added.');
   assert.deepEqual(server.readDoc().goals.at(-1), { name: 'New car', target: 8000, current: 0, deadline: '2031-06-30' });
-  const car = page.getByRole('listitem').filter({ has: page.getByRole('form', { name: 'Add to goal New car' }) });
-  assert.match(await car.textContent(), /£0\.00 of £8,000\.00\s*0%.*£8,000\.00 to go.*by 30 Jun 2031 · in \d+ years/);
+  await page.getByRole('form', { name: 'Add to goal New car' }).waitFor();
+  const car = page.locator('tr', { has: page.getByRole('rowheader', { name: 'New car' }) });
+  assert.match(await car.textContent(), /New car.*£8,000\.00.*£0\.00.*£8,000\.00 to go · 0%.*by 30 Jun 2031 · in \d+ years/);
   await screenshot(page, 'savings-locked');
 });
 

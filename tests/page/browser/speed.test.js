@@ -63,7 +63,8 @@ test('heavy household: time to a usable first screen and to the screen after an 
   report(`first screen painted (from navigation start), 3 loads: ${painted.join(', ')} ms; median ${median(painted)} ms`);
   report(`first screen usable as the test sees it (load to enabled controls): ${walls.join(', ')} ms`);
   if (data) report(`of which GET /api/view: ${data.ms} ms for ${(data.bytes / 1e3).toFixed(1)} kB`);
-  assert.equal(await page.locator('tbody tr').count(), 100, 'the current period alone is rendered');
+  assert.equal(await page.getByRole('table', { name: 'Expenses of this period' }).locator('tbody tr').count(), 100,
+    'the current period alone is rendered');
 
   async function timed(label, runs, once) {
     await page.evaluate(() => performance.clearMeasures());

@@ -50,7 +50,7 @@ test('a deleted expense comes back with undo, and the change before it too; redo
 
   await page.getByRole('button', { name: 'Redo: adding an income' }).click();
   await notice(page, 'Redone: adding an income');
-  await page.getByRole('listitem').filter({ hasText: 'Refund' }).waitFor();
+  await page.getByRole('row').filter({ hasText: 'Refund' }).waitFor();
   assert.deepEqual(incomes(server), ['Refund']);
   await screenshot(page, 'redo-done');
 });

@@ -29,7 +29,9 @@ POST /api/savings/contribute, POST /api/investment/contribute, POST /api/investm
 POST /api/goal/contribute, POST /api/goal/delete, POST /api/debt/add, POST /api/debt/pay, POST /api/debt/delete,
 POST /api/card/add, POST /api/card/pay, POST /api/card/delete, POST /api/mortgage/save, POST /api/mortgage/update,
 POST /api/mortgage/remortgage, POST /api/bill/add, POST /api/bill/delete, GET /api/bill/next_dates,
-GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api/restart, POST /api/heartbeat`
+GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api/restart, POST /api/heartbeat,
+POST /api/personal/expense/edit, POST /api/personal/income/edit, POST /api/joint/transaction/edit, POST /api/bill/edit,
+POST /api/debt/edit, POST /api/card/edit, POST /api/goal/edit, POST /api/budget_category/edit`
   .split(',').map((s) => s.trim());
 
 test('every route of the interface has its operation', async () => {

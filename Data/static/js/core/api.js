@@ -37,6 +37,9 @@ const REFUSALS = {
   '/api/transfer/delete': { 'No period': NO_PERIOD },
   '/api/personal/expense/add': { 'No period': NO_PERIOD, Locked: LOCKED },
   '/api/personal/expense/delete': { 'No period': NO_PERIOD },
+  '/api/personal/expense/edit': { 'No period': NO_PERIOD, Locked: LOCKED },
+  '/api/personal/income/edit': { 'No period': NO_PERIOD },
+  '/api/joint/transaction/edit': { 'No period': NO_PERIOD, Locked: LOCKED },
   '/api/personal/income/add': { 'No period': NO_PERIOD },
   '/api/personal/income/delete': { 'No period': NO_PERIOD },
   '/api/budget_category/add': { Exists: 'There is already a budget category with that name.' },
@@ -215,6 +218,18 @@ export const api = {
   addBill: ({ name, due_day, amount, category }) => post('/api/bill/add', { name, due_day, amount, category }),
   deleteBill: (index) => post('/api/bill/delete', { index }),
   billNextDates: () => get('/api/bill/next_dates'),
+
+  // Changes in place: the entry's position and only the fields that change,
+  // named as their add takes them ({index, amount: 12.5}); a budget category
+  // is found by its name, and new_name renames it.
+  editExpense: (body) => post('/api/personal/expense/edit', body),
+  editIncome: (body) => post('/api/personal/income/edit', body),
+  editJoint: (body) => post('/api/joint/transaction/edit', body),
+  editBill: (body) => post('/api/bill/edit', body),
+  editDebt: (body) => post('/api/debt/edit', body),
+  editCard: (body) => post('/api/card/edit', body),
+  editGoal: (body) => post('/api/goal/edit', body),
+  editBudgetCategory: (body) => post('/api/budget_category/edit', body),
 
   // updates
   checkUpdate: () => get('/api/check_update'),

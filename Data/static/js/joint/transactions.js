@@ -1,11 +1,30 @@
-// Spending from the joint account in the period.
+// Spending from the joint account in the period: added, changed in place and
+// deleted.
 import { html, useMemo, useRef } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
-import { dayForm, parseDate, slashForm, friendlyDate, money, newestFirst } from '../core/format.js';
+import { dayForm, parseDate, slashForm, friendlyDate, money } from '../core/format.js';
 import { entryDate } from '../model/periods.js';
 import { amountValue } from '../core/numbers.js';
+import { entriesOf, textOf } from '../model/values.js';
+import { EntryTable } from '../ui/entry_table.js';
 import { Card, Money, TextField, AmountField, SelectField, LockNote, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
+
+const NEWEST_FIRST = { id: 'date', direction: 'descending' };
+
+// Joint transactions keep their dates in the slash form.
+function jointColumns(names, symbol) {
+  return [
+    { id: 'date', head: 'Date', sort: 'date', value: (t) => t.date, cell: (t) => html`<span class="nowrap">${friendlyDate(t.date)}</span>`,
+      text: (t) => `${textOf(t.date)} ${friendlyDate(t.date)}`, edit: { key: 'date', kind: 'slashdate' } },
+    { id: 'category', head: 'Category', sort: 'text', value: (t) => t.category, edit: { key: 'category', kind: 'select', options: names } },
+    { id: 'reason', head: 'Paid for', sort: 'text', value: (t) => t.reason, text: (t) => `${textOf(t.reason)} ${textOf(t.notes)}`,
+      cell: (t) => html`${textOf(t.reason)}${t.notes ? html`<div class="muted small">${textOf(t.notes)}</div>` : null}`,
+      edit: { key: 'reason', kind: 'text' } },
+    { id: 'amount', head: 'Amount', sort: 'amount', num: true, value: (t) => t.amount,
+      cell: (t) => html`<${Money} value=${t.amount} symbol=${symbol} />`, edit: { key: 'amount', kind: 'amount' } },
+  ];
+}
 
 export function JointTransactions({ view, ledger, busy }) {
   const names = ledger.rows.map((r) => r.name);
@@ -13,7 +32,8 @@ export function JointTransactions({ view, ledger, busy }) {
   const amountRef = useRef(null);
   const { symbol } = view;
   const list = Array.isArray(view.period.joint_transactions) ? view.period.joint_transactions : [];
-  const rows = useMemo(() => newestFirst(list.map((t, index) => ({ t: t || {}, index })), (r) => r.t.date), [list]);
+  const rows = useMemo(() => entriesOf(list), [list]);
+  const columns = useMemo(() => jointColumns(names, symbol), [names.join('\u0001'), symbol]);
   const category = names.includes(f.category) ? f.category : names[0] || '';
   const submit = async (e) => {
     e.preventDefault();
@@ -41,24 +61,17 @@ export function JointTransactions({ view, ledger, busy }) {
         </fieldset>
       </form>
       ${rows.length === 0 ? html`<${Empty}>No joint transactions in this period yet.<//>` : html`
-        <div class="table-wrap"><table class="table">
-          <caption class="visually-hidden">Joint transactions, newest first</caption>
-          <thead><tr><th scope="col">Date</th><th scope="col">Category</th><th scope="col">Paid for</th>
-            <th scope="col" class="num">Amount</th><th scope="col"><span class="visually-hidden">Actions</span></th></tr></thead>
-          <tbody>${rows.map(({ t, index }) => html`<tr key=${index}>
-            <td class="nowrap">${friendlyDate(t.date)}</td>
-            <td>${String(t.category ?? '')}</td>
-            <td>${String(t.reason ?? '')}${t.notes ? html`<div class="muted small">${String(t.notes)}</div>` : null}</td>
-            <td class="num"><${Money} value=${t.amount} symbol=${symbol} /></td>
-            <td class="actions"><${ConfirmDelete} busy=${busy} title="Delete this joint transaction?"
+        <${EntryTable} caption="Joint transactions" columns=${columns} rows=${rows} nouns=${['joint transaction', 'joint transactions']}
+          filterLabel="Filter joint transactions" label=${(t) => textOf(t.reason) || textOf(t.category) || 'joint transaction'}
+          defaultSort=${NEWEST_FIRST} total=${{ head: 'Total', amount: (t) => t.amount }} symbol=${symbol} busy=${busy}
+          canEdit=${() => !view.locked} onSave=${(body) => act(() => api.editJoint(body), { done: 'Joint transaction saved.' })}
+          actions=${({ record: t, index }) => html`<${ConfirmDelete} busy=${busy} title="Delete this joint transaction?"
               confirmLabel="Delete transaction"
               what=${`joint transaction ${t.reason || t.category || ''} ${money(t.amount, symbol)}`.replace(/\s+/g, ' ')}
               onConfirm=${() => act(() => api.deleteJoint(index), { done: 'Joint transaction deleted.' })}>
               <p><strong>${String(t.reason || t.category || 'This transaction')}</strong>${`, ${money(t.amount, symbol)} on ${
                 friendlyDate(t.date)}, goes from the joint account\u2019s transactions, and ${String(t.category ?? '')
                 } no longer counts it as spent.`}</p>
-            <//></td>
-          </tr>`)}</tbody>
-        </table></div>`}
+            <//>`} />`}
     <//>`;
 }

@@ -1,13 +1,15 @@
 // Monthly bill reminders: the bills the household keeps, added and deleted
-// here; their next due dates show in the upcoming bills above them.
+// and changed in place here; their next due dates show in the upcoming bills
+// above them.
 import { html, useState, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
+import { EntryTable } from '../ui/entry_table.js';
 import { Card, Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { entriesOf, textOf } from '../model/values.js';
-import { billsOf, dueDayText } from '../model/bills.js';
+import { billsOf, dueDay, dueDayText } from '../model/bills.js';
 
 function AddBill({ view, busy }) {
   const [f, field, reset] = useForm({ name: '', due_day: '', amount: '', category: '' });
@@ -36,6 +38,20 @@ function AddBill({ view, busy }) {
     </form>`;
 }
 
+function billColumns(view) {
+  const categories = [...new Set([...view.config.personal, ...view.config.joint])];
+  return [
+    { id: 'name', head: 'Bill', sort: 'text', rowHeader: true, value: (b) => b.name,
+      cell: (b) => html`<strong>${textOf(b.name) || '(no name)'}</strong>`, edit: { key: 'name', kind: 'text' } },
+    { id: 'due', head: 'Due day', sort: 'amount', num: true, value: (b) => dueDay(b) ?? '', text: (b) => dueDayText(b),
+      cell: (b) => html`<span class="small">${dueDayText(b)}</span>`, edit: { key: 'due_day', kind: 'whole' } },
+    { id: 'category', head: 'Category', sort: 'text', value: (b) => b.category,
+      edit: { key: 'category', kind: 'select', options: [{ value: '', label: 'None' }, ...categories] } },
+    { id: 'amount', head: 'Amount', sort: 'amount', num: true, value: (b) => b.amount,
+      cell: (b) => html`<${Money} value=${b.amount} symbol=${view.symbol} />`, edit: { key: 'amount', kind: 'amount' } },
+  ];
+}
+
 export function BillReminders({ view, busy }) {
   const [deleting, setDeleting] = useState(null);
   const bills = billsOf(view.doc);
@@ -49,12 +65,11 @@ export function BillReminders({ view, busy }) {
   return html`
     <${Card} title="Bill reminders">
       ${entries.length === 0 ? html`<${Empty}>No bills yet. Add the ones that come every month.<//>` : html`
-        <ul class="plain-list bills">${entries.map(({ record: b, index }) => html`<li key=${index}>
-          <span><strong>${textOf(b.name) || '(no name)'}</strong>
-            <span class="small muted"> due ${dueDayText(b)}${b.category ? ` \u00b7 ${textOf(b.category)}` : ''}</span></span>
-          <span class="row-end"><${Money} value=${b.amount} symbol=${symbol} />
-            <${DeleteButton} what=${`bill ${textOf(b.name)}`} disabled=${busy} onClick=${() => setDeleting(index)} /></span>
-        </li>`)}</ul>`}
+        <${EntryTable} caption="Bill reminders" columns=${billColumns(view)} rows=${entries} nouns=${['bill', 'bills']}
+          label=${(b) => textOf(b.name) || 'bill'} total=${{ head: 'Each month', amount: (b) => b.amount }} symbol=${symbol}
+          busy=${busy} onSave=${(body) => act(() => api.editBill(body), { done: 'Bill saved.' })}
+          actions=${({ record: b, index }) => html`<${DeleteButton} what=${`bill ${textOf(b.name)}`} disabled=${busy}
+            onClick=${() => setDeleting(index)} />`} />`}
       <${AddBill} view=${view} busy=${busy} />
       ${gone ? html`<${ConfirmDialog} open=${true} title=${`Delete the bill \u201c${textOf(gone.record.name)}\u201d?`}
         confirmLabel="Delete bill" busy=${busy} onClose=${() => setDeleting(null)} onConfirm=${remove}>

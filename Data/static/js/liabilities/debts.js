@@ -23,6 +23,7 @@ function Status({ value }) {
 const DEBT = {
   noun: 'debt',
   Noun: 'Debt',
+  nouns: ['debt', 'debts'],
   caption: 'Your debts',
   empty: 'No debts recorded.',
   paysOff: 'This pays the debt off: it will be marked Paid Off.',
@@ -31,17 +32,20 @@ const DEBT = {
   settled: isPaidOff,
   pay: (index, amount, note) => api.payDebt(index, amount, note),
   remove: (index) => api.deleteDebt(index),
+  edit: (body) => api.editDebt(body),
 };
 
 const CARD = {
   noun: 'card',
   Noun: 'Card',
+  nouns: ['card', 'cards'],
   caption: 'Your cards',
   empty: 'No cards recorded.',
   paysOff: 'This clears the card\u2019s balance.',
   balanceOf: (c) => c.balance,
   pay: (index, amount, note) => api.payCard(index, amount, note),
   remove: (index) => api.deleteCard(index),
+  edit: (body) => api.editCard(body),
 };
 
 function Utilisation({ card }) {
@@ -51,21 +55,30 @@ function Utilisation({ card }) {
 }
 
 function columnsFor(symbol) {
-  const money = (key) => (r) => html`<${Money} value=${r[key]} symbol=${symbol} />`;
+  const amount = (key, head) => ({ id: key, head, sort: 'amount', num: true, value: (r) => r[key],
+    cell: (r) => html`<${Money} value=${r[key]} symbol=${symbol} />`, edit: { key, kind: 'amount' } });
+  const name = { id: 'name', head: 'Name', sort: 'text', rowHeader: true, value: (r) => r.name,
+    cell: (r) => textOf(r.name) || '(no name)', edit: { key: 'name', kind: 'text' } };
+  const type = (types) => ({ id: 'type', head: 'Type', sort: 'text', value: (r) => r.type,
+    edit: { key: 'type', kind: 'select', options: types } });
+  const status = { id: 'status', head: 'Status', sort: 'text', value: (r) => r.status, cell: (r) => html`<${Status} value=${r.status} />` };
   return {
     debts: [
-      { head: 'Balance', num: true, cell: money('current_balance') },
-      { head: 'Original', num: true, cell: money('original_balance') },
-      { head: 'APR', num: true, cell: (r) => rateText(r.apr) },
-      { head: 'Minimum payment', num: true, cell: money('min_payment') },
-      { head: 'Status', cell: (r) => html`<${Status} value=${r.status} />` },
+      name, type(DEBT_TYPES),
+      amount('current_balance', 'Balance'),
+      amount('original_balance', 'Original'),
+      { id: 'apr', head: 'APR', sort: 'amount', num: true, value: (r) => r.apr, cell: (r) => rateText(r.apr),
+        edit: { key: 'apr', kind: 'number' } },
+      amount('min_payment', 'Minimum payment'),
+      status,
     ],
     cards: [
-      { head: 'Balance', num: true, cell: money('balance') },
-      { head: 'Limit', num: true, cell: money('limit') },
-      { head: 'Utilisation', num: true, cell: (r) => html`<${Utilisation} card=${r} />` },
-      { head: 'Status', cell: (r) => html`<${Status} value=${r.status} />` },
-      { head: 'Notes', cell: (r) => textOf(r.notes) },
+      name, type(CARD_TYPES),
+      amount('balance', 'Balance'),
+      amount('limit', 'Limit'),
+      { id: 'utilisation', head: 'Utilisation', num: true, value: () => '', cell: (r) => html`<${Utilisation} card=${r} />` },
+      status,
+      { id: 'notes', head: 'Notes', sort: 'text', value: (r) => r.notes, edit: { key: 'notes', kind: 'text' } },
     ],
   };
 }

@@ -1,10 +1,12 @@
-// A list of debts or cards: each row with its figures, a payment, its payment
-// history and a delete that says what goes. Debts and cards differ only in
-// their columns and the operations they call, given by `kind`.
+// A list of debts or cards: each row with its figures (changed in place), a
+// payment, its payment history and a delete that says what goes. Debts and
+// cards differ only in their columns and the operations they call, given by
+// `kind`.
 import { html, useState, useId } from '../lib.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
+import { EntryTable } from '../ui/entry_table.js';
 import { Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, FormDialog, useForm } from '../ui/controls.js';
 import { textOf } from '../model/values.js';
 import { balanceAfter, paymentRows } from './figures.js';
@@ -76,49 +78,43 @@ function History({ record, symbol, id, span }) {
     </td></tr>`;
 }
 
-function Row({ kind, record, index, columns, symbol, busy, onPay, onDelete }) {
-  const [open, setOpen] = useState(false);
-  const historyId = useId();
+// The row's buttons: a payment, the payment history shown below it, and a delete.
+function Actions({ kind, record, historyId, open, busy, onPay, onHistory, onDelete }) {
   const name = nameOf(record);
   const settled = kind.settled ? kind.settled(record) : false;
   return html`
-    <tr>
-      <th scope="row">${name}${record.type ? html`<div class="muted small">${textOf(record.type)}</div>` : null}</th>
-      ${columns.map((c) => html`<td class=${c.num ? 'num' : ''}>${c.cell(record)}</td>`)}
-      <td class="actions"><div class="row-end">
-        <button type="button" class="secondary small" aria-label=${`Pay ${name}`} onClick=${onPay} disabled=${busy || settled}
-          title=${settled ? `${name} is paid off` : undefined}>Pay</button>
-        <button type="button" class="ghost small" aria-expanded=${open} aria-controls=${open ? historyId : undefined}
-          aria-label=${`Payment history of ${name}`} onClick=${() => setOpen(!open)}>History</button>
-        <${DeleteButton} what=${`${kind.noun} ${name}`} disabled=${busy} onClick=${onDelete} />
-      </div></td>
-    </tr>
-    ${open ? html`<${History} record=${record} symbol=${symbol} id=${historyId} span=${columns.length + 2} />` : null}`;
+    <button type="button" class="secondary small" aria-label=${`Pay ${name}`} onClick=${onPay} disabled=${busy || settled}
+      title=${settled ? `${name} is paid off` : undefined}>Pay</button>
+    <button type="button" class="ghost small" aria-expanded=${open} aria-controls=${open ? historyId : undefined}
+      aria-label=${`Payment history of ${name}`} onClick=${onHistory}>History</button>
+    <${DeleteButton} what=${`${kind.noun} ${name}`} disabled=${busy} onClick=${onDelete} />`;
 }
 
-// kind: { noun, Noun, caption, empty, paysOff, balanceOf(record), pay(index, amount, note), remove(index),
-//   settled(record) when a record can be paid no more };
-// columns: [{ head, num, cell(record) }] between the name and the actions.
+// kind: { noun, Noun, nouns, caption, empty, paysOff, balanceOf(record), pay(index, amount, note),
+//   remove(index), edit(body), settled(record) when a record can be paid no more };
+// columns: the table's columns (see ui/entry_table.js), the name's first.
 export function LiabilityTable({ kind, entries, columns, symbol, busy }) {
   const [paying, setPaying] = useState(null);
   const [deleting, setDeleting] = useState(null);
+  const [opened, setOpened] = useState([]);
+  const historyBase = useId();
   // A record that went meanwhile (deleted in another window) closes its dialog.
   const find = (i) => (i === null ? null : (entries.find((e) => e.index === i) || null));
   const found = find(paying);
   const pay = found && !(kind.settled && kind.settled(found.record)) ? found : null;
   const del = find(deleting);
+  const historyId = (index) => `${historyBase}-history-${index}`;
+  const toggle = (index) => setOpened((o) => (o.includes(index) ? o.filter((i) => i !== index) : [...o, index]));
   if (entries.length === 0) return html`<${Empty}>${kind.empty}<//>`;
   return html`
-    <div class="table-wrap">
-      <table class="table liab-table">
-        <caption class="visually-hidden">${kind.caption}</caption>
-        <thead><tr><th scope="col">Name</th>
-          ${columns.map((c) => html`<th scope="col" class=${c.num ? 'num' : ''}>${c.head}</th>`)}
-          <th scope="col"><span class="visually-hidden">Actions</span></th></tr></thead>
-        <tbody>${entries.map(({ record, index }) => html`<${Row} key=${index} kind=${kind} record=${record} index=${index}
-          columns=${columns} symbol=${symbol} busy=${busy}
-          onPay=${() => setPaying(index)} onDelete=${() => setDeleting(index)} />`)}</tbody>
-      </table>
+    <div class="liab-table">
+      <${EntryTable} caption=${kind.caption} columns=${columns} rows=${entries} nouns=${kind.nouns} label=${nameOf}
+        total=${{ head: 'Owed', amount: kind.balanceOf }} symbol=${symbol} busy=${busy} onSave=${(body) => act(() => kind.edit(body), { done: `${kind.Noun} saved.` })}
+        actions=${({ record, index }) => html`<${Actions} kind=${kind} record=${record} historyId=${historyId(index)}
+          open=${opened.includes(index)} busy=${busy} onPay=${() => setPaying(index)} onHistory=${() => toggle(index)}
+          onDelete=${() => setDeleting(index)} />`}
+        after=${({ record, index }) => (opened.includes(index) ? html`<${History} record=${record} symbol=${symbol}
+          id=${historyId(index)} span=${columns.length + 1} />` : null)} />
       ${pay ? html`<${PayDialog} key=${`pay-${paying}`} kind=${kind} record=${pay.record} index=${paying} symbol=${symbol}
         busy=${busy} onClose=${() => setPaying(null)} />` : null}
       ${del ? html`<${DeleteDialog} kind=${kind} record=${del.record} index=${deleting} symbol=${symbol}

@@ -1,13 +1,30 @@
-// Budget categories: this period's with their spending, and the template that
-// new periods copy. Adding reaches both; deleting only the template.
+// Budget categories: this period's with their spending, changed in place, and
+// the template that new periods copy. Adding reaches both; deleting only the
+// template.
 import { html } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { fval, amountValue } from '../core/numbers.js';
+import { EntryTable } from '../ui/entry_table.js';
 import { Card, Money, TextField, AmountField, Empty, ConfirmDelete, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 import { budgetCategorySpending } from '../model/budget.js';
+
+function budgetColumns(symbol) {
+  const amount = (c, key) => html`<${Money} value=${c[key]} symbol=${symbol} />`;
+  return [
+    { id: 'name', head: 'Budget category', sort: 'text', rowHeader: true, value: (c) => c.name,
+      edit: { key: 'new_name', kind: 'text' } },
+    { id: 'spent', head: 'Spent', sort: 'amount', num: true, value: (c) => c.spent, cell: (c) => amount(c, 'spent') },
+    { id: 'allocated', head: 'Budget', sort: 'amount', num: true, value: (c) => c.allocated, cell: (c) => amount(c, 'allocated'),
+      edit: { key: 'allocated', kind: 'amount' } },
+    { id: 'warn', head: 'Warn at (%)', sort: 'amount', num: true, value: (c) => c.warnPct, edit: { key: 'warn_pct', kind: 'whole' } },
+    { id: 'meter', head: 'Spending', text: () => '', value: (c) => c.spent,
+      cell: (c) => html`<${Meter} spent=${c.spent} allocated=${c.allocated} state=${c.state}
+        label=${`${c.name}: ${money(c.spent, symbol)} spent of ${money(c.allocated, symbol)}`} />` },
+  ];
+}
 
 export function BudgetCategories({ view, busy }) {
   const [f, field, reset] = useForm({ name: '', allocated: '', warn_pct: '80' });
@@ -25,14 +42,10 @@ export function BudgetCategories({ view, busy }) {
   return html`
     <${Card} title="Budget categories">
       ${view.period ? (rows.length === 0 ? html`<${Empty}>This period has no budget categories.<//>` : html`
-        <ul class="meters">${rows.map((c, i) => html`
-          <li class="meter-row" key=${i}>
-            <div class="meter-head"><span class="meter-name">${c.name}</span>
-              <span class="meter-figures"><${Money} value=${c.spent} symbol=${symbol} /> of <${Money} value=${c.allocated} symbol=${symbol} />
-                <span class="muted small">warn at ${c.warnPct}%</span></span></div>
-            <${Meter} spent=${c.spent} allocated=${c.allocated} state=${c.state}
-              label=${`${c.name}: ${money(c.spent, symbol)} spent of ${money(c.allocated, symbol)}`} />
-          </li>`)}</ul>`) : null}
+        <${EntryTable} caption="This period\u2019s budget categories" columns=${budgetColumns(symbol)} rows=${rows.map((c, index) => ({ record: c, index }))}
+          nouns=${['budget category', 'budget categories']} label=${(c) => c.name || 'budget category'}
+          total=${{ head: 'Spent', amount: (c) => c.spent }} symbol=${symbol} busy=${busy} position=${(r) => ({ name: r.record.name })}
+          onSave=${(body) => act(() => api.editBudgetCategory(body), { done: 'Budget category saved.' })} />`) : null}
       <form class="entry-form" onSubmit=${add} aria-label="Add a budget category">
         <div class="form-grid">
           <${TextField} label="New budget category" required value=${f.name} onInput=${field('name')} placeholder="e.g. Groceries" />

@@ -1,10 +1,11 @@
-// The household's goals: each with its progress and deadline, money added to
-// it, and its deletion after saying what goes. Goals belong to no period.
+// The household's goals: each with its progress and deadline, changed in
+// place, money added to it, and its deletion after saying what goes. Goals belong to no period.
 import { html, useState } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, today } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
+import { EntryTable } from '../ui/entry_table.js';
 import { Card, Money, TextField, AmountField, Empty, DeleteButton, ConfirmDialog, useForm } from '../ui/controls.js';
 import { Meter } from '../ui/charts.js';
 import { goalRows } from './figures.js';
@@ -20,7 +21,8 @@ function Deadline({ goal }) {
   return html`<span class=${goal.overdue ? 'state-warn' : ''}>${when}${' \u00b7 '}${goal.overdue ? `deadline passed ${d.relative}` : d.relative}</span>`;
 }
 
-function GoalItem({ goal, symbol, busy, onDelete }) {
+// Money added to a goal, in a row below its own.
+function Contribute({ goal, symbol, busy, span }) {
   const [amount, setAmount] = useState('');
   const name = goalName(goal);
   const contribute = async (e) => {
@@ -29,29 +31,46 @@ function GoalItem({ goal, symbol, busy, onDelete }) {
     const ok = await act(() => api.contributeGoal(goal.index, a), { done: `${money(a, symbol)} added to \u201c${name}\u201d.` });
     if (ok) setAmount('');
   };
-  const percentText = goal.percent === null ? 'no target' : `${goal.percent}%`;
   return html`
-    <li class="goal">
-      <div class="meter-head">
-        <span class="meter-name">${name}${goal.reached ? html` <span class="badge open">Reached</span>` : null}</span>
-        <span class="meter-figures"><span><${Money} value=${goal.current} symbol=${symbol} /> of <${Money} value=${goal.target} symbol=${symbol} /></span>
-          <strong>${percentText}</strong></span>
-      </div>
-      <${Meter} spent=${Math.max(goal.current, 0)} allocated=${goal.target} state=${goal.overdue ? 'warn' : 'ok'}
-        label=${`${name}: ${money(goal.current, symbol)} of ${money(goal.target, symbol)}, ${percentText}`} />
-      <div class="goal-foot">
-        <span>${goal.reached ? 'Target reached' : html`<${Money} value=${goal.remaining} symbol=${symbol} /> to go`}</span>
-        <${Deadline} goal=${goal} />
-      </div>
+    <tr class="goal-add-row"><td colspan=${span}>
       <form class="goal-actions" onSubmit=${contribute} aria-label=${`Add to goal ${name}`}>
         ${goal.canContribute ? html`
           <${AmountField} label="Amount to add" aria-label=${`Amount to add to ${name}`} symbol=${symbol} required
             value=${amount} onInput=${(e) => setAmount(e.currentTarget.value)} />
           <button type="submit" class="secondary" disabled=${busy}>Add to goal</button>`
           : html`<p class="warning small">This goal has no amount reached on record, so Velmora cannot add to it.</p>`}
-        <${DeleteButton} what=${`goal ${name}`} disabled=${busy} onClick=${onDelete} />
       </form>
-    </li>`;
+    </td></tr>`;
+}
+
+function Progress({ goal, symbol }) {
+  const name = goalName(goal);
+  const percentText = goal.percent === null ? 'no target' : `${goal.percent}%`;
+  return html`
+    <div class="goal-progress">
+      <${Money} value=${goal.current} symbol=${symbol} />
+      <${Meter} spent=${Math.max(goal.current, 0)} allocated=${goal.target} state=${goal.overdue ? 'warn' : 'ok'}
+        label=${`${name}: ${money(goal.current, symbol)} of ${money(goal.target, symbol)}, ${percentText}`} />
+      <span class="small">${goal.reached ? 'Target reached' : html`<${Money} value=${goal.remaining} symbol=${symbol} /> to go`}
+        ${' \u00b7 '}<strong>${percentText}</strong></span>
+    </div>`;
+}
+
+// The row that adds money spans the four columns and the buttons' cell.
+const GOAL_SPAN = 5;
+
+function goalColumns(symbol) {
+  return [
+    { id: 'name', head: 'Goal', sort: 'text', rowHeader: true, value: (g) => g.name,
+      cell: (g) => html`${goalName(g)}${g.reached ? html` <span class="badge open">Reached</span>` : null}`,
+      edit: { key: 'name', kind: 'text' } },
+    { id: 'target', head: 'Target', sort: 'amount', num: true, value: (g) => g.target,
+      cell: (g) => html`<${Money} value=${g.target} symbol=${symbol} />`, edit: { key: 'target', kind: 'amount' } },
+    { id: 'progress', head: 'Saved', sort: 'amount', value: (g) => g.current, cell: (g) => html`<${Progress} goal=${g} symbol=${symbol} />` },
+    { id: 'deadline', head: 'Deadline', sort: 'date', value: (g) => g.deadlineText,
+      text: (g) => `${g.deadlineText} ${friendlyDate(g.deadlineText)}`, cell: (g) => html`<${Deadline} goal=${g} />`,
+      edit: { key: 'deadline', kind: 'date', optional: true } },
+  ];
 }
 
 function AddGoal({ view, busy }) {
@@ -88,8 +107,12 @@ export function Goals({ view, busy }) {
     <${Card} title="Goals">
       <p class="field-hint">The household\u2019s goals, kept across periods. Adding to a goal only records progress: no pot or expense changes.</p>
       ${goals.length === 0 ? html`<${Empty}>No goals yet.<//>` : html`
-        <ul class="goal-list">${goals.map((g) => html`<${GoalItem} key=${g.index} goal=${g} symbol=${symbol} busy=${busy}
-          onDelete=${() => setConfirming(g.index)} />`)}</ul>`}
+        <${EntryTable} caption="The household\u2019s goals" columns=${goalColumns(symbol)} rows=${goals.map((g) => ({ record: g, index: g.index }))}
+          nouns=${['goal', 'goals']} label=${goalName} total=${{ head: 'Saved', amount: (g) => g.current }} symbol=${symbol} busy=${busy}
+          onSave=${(body) => act(() => api.editGoal(body), { done: 'Goal saved.' })}
+          actions=${({ record: g }) => html`<${DeleteButton} what=${`goal ${goalName(g)}`} disabled=${busy}
+            onClick=${() => setConfirming(g.index)} />`}
+          after=${({ record: g }) => html`<${Contribute} key=${`add-${g.index}`} goal=${g} symbol=${symbol} busy=${busy} span=${GOAL_SPAN} />`} />`}
       <${AddGoal} view=${view} busy=${busy} />
       ${c ? html`<${ConfirmDialog} open=${true} title="Delete this goal?" confirmLabel="Delete goal" busy=${busy}
         onClose=${() => setConfirming(null)} onConfirm=${remove}>
