@@ -1,10 +1,11 @@
-// The Settings screen: the user's name and category lists, updates, the
+// The Settings screen: the user's name, the currency and category lists, updates, the
 // household's files (export, backup, restore) and its earlier versions.
 import { html } from '../lib.js';
 import { UserName, CategoryLists } from './categories.js';
 import { Updates } from './updates.js';
 import { CsvExport, Backup } from './data_files.js';
 import { KeptVersions } from './kept_versions.js';
+import { CurrencyChoice } from './currency.js';
 
 export function Settings({ view, busy }) {
   return html`
@@ -13,6 +14,7 @@ export function Settings({ view, busy }) {
       <div class="columns">
         <div class="column">
           <${UserName} view=${view} busy=${busy} />
+          <${CurrencyChoice} view=${view} busy=${busy} />
           <${Updates} />
         </div>
         <div class="column">
