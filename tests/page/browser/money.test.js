@@ -149,3 +149,29 @@ test('the Overview keeps money moved to savings, investments and top-ups out of 
   assert.doesNotMatch(summary, /MISC/);
   assert.match(summary, /£82\.40 in all/);
 });
+
+test('the Overview shares what is left, less the bills due before the period ends, over the days left', async (t) => {
+  const dayAfter = (n) => { const d = new Date(); d.setDate(d.getDate() + n); return d; };
+  const form = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  const NOW = 'This period';
+  const doc = household({
+    periods: { [NOW]: period(NOW, { period_start: form(dayAfter(-3)), period_end: form(dayAfter(9)) }) },
+    current: NOW,
+  });
+  // Left: 2500 in, 920 core and 82.40 other out. A bill due in two days (when
+  // that day of the month is not beyond the month's end) counts; Rent is a
+  // core expense already.
+  const soon = dayAfter(2);
+  doc.bill_reminders = [{ name: 'Phone bill', due_day: soon.getDate(), amount: 30.0, category: 'Utilities' },
+    { name: 'Rent', due_day: soon.getDate(), amount: 900.0, category: 'Housing' }];
+  await serverFor(t, { doc });
+  const browser = await browserIn(t, 'en-GB');
+  const page = await pageFor(t, browser);
+  const card = page.getByRole('region', { name: 'Safe to spend' });
+  assert.match(await card.locator('.figure', { hasText: 'Per day' }).textContent(), /£146\.76.*for 10 days/s);
+  assert.match(await card.locator('.figure', { hasText: 'Safe to spend' }).textContent(), /£1,467\.60/);
+  assert.deepEqual((await card.getByRole('list', { name: 'Bills due before the period ends' }).getByRole('listitem').allTextContents())
+    .map((s) => s.replace(/\d+ \w+ \d{4}/, 'DATE')),
+  ['Phone bill DATE£30.00', 'Rent DATE, already in your core expenses£900.00']);
+  await screenshot(page, 'overview-safe-to-spend');
+});

@@ -1,8 +1,9 @@
 import { test } from 'node:test';
+import { heldTotals } from '../../../Data/static/js/model/periods.js';
 import assert from 'node:assert/strict';
 import {
   potEntries, potTotal, potChoices, investmentSources, investmentSource, savingsPreview, investmentPreview,
-  potActivity, potFlows, investmentRows, investmentPotRows, heldTotals, potRows, heldTotal, deadlineInfo, progressPercent, goalRows,
+  potActivity, potFlows, investmentRows, investmentPotRows, potRows, heldTotal, deadlineInfo, progressPercent, goalRows,
 } from '../../../Data/static/js/savings/figures.js';
 
 test('pots are read in stored order; contributions may go to savings types the period lacks', () => {

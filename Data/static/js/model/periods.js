@@ -70,6 +70,17 @@ export function memberFigures(entry, position) {
   return isObject(m) ? m : null;
 }
 
+// What the member's pots (or investments, kind "investments_held") hold over
+// every period up to and including the one named: the running totals the
+// service keeps in the view's index, by name. {} when it has none.
+export function heldTotals(index, periodName, position, kind = 'savings_held') {
+  const m = memberFigures(indexEntry(index, periodName), position);
+  const held = m && isObject(m[kind]) ? m[kind] : {};
+  const out = {};
+  for (const [name, amount] of Object.entries(held)) out[name] = fval(amount);
+  return out;
+}
+
 // Index entries made from a whole document's periods (a backup's), with what
 // the switcher and a summary read of them.
 export function indexOfDocument(doc) {

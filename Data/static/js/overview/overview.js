@@ -12,6 +12,7 @@ import { jointLedger } from '../model/ledger.js';
 import { PeriodNotes } from './notes.js';
 import { safeToSpend } from './safe_to_spend.js';
 import { billsOf } from '../model/bills.js';
+import { heldTotals } from '../model/periods.js';
 import { NoPeriod, NoSlot } from '../ui/states.js';
 
 const STATE_WORDS = { ok: 'on track', warn: 'close to its limit', over: 'over budget' };
@@ -65,13 +66,17 @@ function JointGlance({ ledger, symbol }) {
     <p class="line-item">Leftover in the joint account <${Money} value=${ledger.leftover} symbol=${symbol} /></p>`;
 }
 
-function SavingsGlance({ slot, goals, symbol }) {
-  const pots = slot && slot.savings && typeof slot.savings === 'object' ? Object.entries(slot.savings) : [];
+// Each pot with what it holds over the periods so far; a pot of this period
+// that the index does not know yet holds its own amount.
+function SavingsGlance({ slot, held, goals, symbol }) {
+  const own = slot && slot.savings && typeof slot.savings === 'object' ? Object.entries(slot.savings) : [];
+  const pots = own.map(([name, v]) => [name, Object.prototype.hasOwnProperty.call(held, name) ? held[name] : v]);
+  for (const [name, v] of Object.entries(held)) if (!own.some(([n]) => n === name)) pots.push([name, v]);
   return html`
     <div class="split">
       <div>
         <h3>Savings pots</h3>
-        ${pots.length === 0 ? html`<${Empty}>No savings pots in this period.<//>` : html`
+        ${pots.length === 0 ? html`<${Empty}>No savings pots yet.<//>` : html`
           <ul class="plain-list">${pots.map(([name, v]) => html`<li key=${name}><span>${name}</span> <${Money} value=${v} symbol=${symbol} /></li>`)}</ul>`}
       </div>
       <div>
@@ -168,7 +173,8 @@ export function Overview({ view, busy, onNewPeriod }) {
               : html`<${Empty}>No spending yet in this period.<//>`}
             ${moved.total ? html`<${MovedMoney} moved=${moved} symbol=${symbol} />` : null}
           <//>` : null}
-          <${Card} title="Savings and goals"><${SavingsGlance} slot=${slot} goals=${view.goals} symbol=${symbol} /><//>
+          <${Card} title="Savings and goals"><${SavingsGlance} slot=${slot} goals=${view.goals} symbol=${symbol}
+            held=${heldTotals(view.index, view.periodName, view.profileIndex)} /><//>
           <${PeriodNotes} view=${view} busy=${busy} />
         </div>
       </div>

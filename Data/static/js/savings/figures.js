@@ -4,7 +4,7 @@
 // progress. Everything here is read from the view; nothing is stored.
 import { fval, round2 } from '../core/numbers.js';
 import { parseDate, compareDates } from '../core/format.js';
-import { countsAsTrue, indexEntry, memberFigures } from '../model/periods.js';
+import { countsAsTrue, heldTotals } from '../model/periods.js';
 import { isObject } from '../model/values.js';
 import { SAVINGS_REASON } from '../model/budget.js';
 
@@ -159,17 +159,6 @@ export function investmentRows(slot) {
     from: sourceLabel(c),
   }));
   return { rows, total: round2(rows.reduce((n, r) => n + r.amount, 0)) };
-}
-
-// What the member's pots (or investments, kind "investments_held") hold over
-// every period up to and including the one named: the running totals the
-// service keeps in the view's index, by name. {} when it has none.
-export function heldTotals(index, periodName, position, kind = 'savings_held') {
-  const m = memberFigures(indexEntry(index, periodName), position);
-  const held = m && isObject(m[kind]) ? m[kind] : {};
-  const out = {};
-  for (const [name, amount] of Object.entries(held)) out[name] = fval(amount);
-  return out;
 }
 
 const owns = (map, name) => Object.prototype.hasOwnProperty.call(map, name);

@@ -6,7 +6,8 @@ import { act } from '../core/store.js';
 import { friendlyDate, money, plainAmount } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, Empty, useForm, useDraft } from '../ui/controls.js';
-import { potEntries, potRows, heldTotals, heldTotal, potTotal, potChoices, potFlows, potActivity, savingsPreview, savingsSources, potLabel,
+import { heldTotals } from '../model/periods.js';
+import { potEntries, potRows, heldTotal, potTotal, potChoices, potFlows, potActivity, savingsPreview, savingsSources, potLabel,
   SAVINGS_REASON, WAGE } from './figures.js';
 
 function PotRow({ pot, symbol, busy }) {
