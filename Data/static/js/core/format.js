@@ -18,19 +18,24 @@ export function useCurrency(currency) {
 
 const formats = new Map();
 
-function formatFor(locale, options) {
-  const key = `${locale || ''}|${JSON.stringify(options)}`;
+// The number format for a currency code ('' for two plain decimals) in the
+// locale, made once: making one costs far more than using it.
+function formatFor(locale, code) {
+  const key = `${locale || ''}|${code}`;
   let f = formats.get(key);
   if (!f) {
-    f = new Intl.NumberFormat(locale, options);
-    formats.set(key, f);
+    f = new Intl.NumberFormat(locale, code ? { style: 'currency', currency: code }
+      : { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+    formats.set(key, { f, digits: f.resolvedOptions().maximumFractionDigits });
+    f = formats.get(key);
   }
   return f;
 }
 
 // The minus sign shown is U+2212, whatever the locale writes, so that a
-// negative amount reads the same in every engine.
-const joined = (parts) => parts.map((p) => (p.type === 'minusSign' ? '\u2212' : p.value)).join('');
+// negative amount reads the same in every engine (format, not formatToParts:
+// a long table formats thousands of amounts).
+const signed = (text, negative) => (negative ? text.replace('-', '\u2212') : text);
 
 // An amount in the household's currency as the locale writes it ("£1,234.50"
 // in en-GB, "1.234,50 €" in de-DE, "1 234,50 kr" in sv-SE, "￥123,457" in
@@ -41,12 +46,11 @@ const joined = (parts) => parts.map((p) => (p.type === 'minusSign' ? '\u2212' : 
 export function money(value, symbol = '', { code = householdCode, locale = currentLocale() } = {}) {
   let r = round2(fval(value));
   if (isCurrencyCode(code)) {
-    const f = formatFor(locale, { style: 'currency', currency: code });
-    const digits = f.resolvedOptions().maximumFractionDigits;
+    const { f, digits } = formatFor(locale, code);
     if (digits < 2 && Math.abs(r) < 0.5 * 10 ** -digits) r = 0;
-    return joined(f.formatToParts(r === 0 ? 0 : r));
+    return signed(f.format(r === 0 ? 0 : r), r < 0);
   }
-  const figure = joined(formatFor(locale, { minimumFractionDigits: 2, maximumFractionDigits: 2 }).formatToParts(Math.abs(r)));
+  const figure = formatFor(locale, '').f.format(Math.abs(r));
   const sign = r < 0 ? '\u2212' : '';
   // A symbol written in letters ("kr", "CHF") stands apart from the figure.
   const gap = /\p{L}$/u.test(symbol) ? '\u00a0' : '';
