@@ -73,17 +73,17 @@ test('a date field names a date typed in the wrong order and keeps its form from
   assert.equal(server.readDoc().goals.at(-1).deadline, '2031-06-30');
 });
 
-test('a pot holds what went into it in every period so far, beside what went in this one', async (t) => {
+test('a pot, an investment and the joint leftover hold what went in over every period so far', async (t) => {
   const NOV = '1 November 2026 \u2192 30 November 2026';
   const DEC = '1 December 2026 \u2192 31 December 2026';
-  const at = (name, start, end, savings, contributions) => period(name, { period_start: start, period_end: end },
-    { savings, investment_contributions: contributions });
+  const at = (name, start, end, savings, contributions, leftover) => period(name,
+    { period_start: start, period_end: end, joint_leftover: leftover }, { savings, investment_contributions: contributions });
   const doc = household({
     periods: {
       [NOV]: at(NOV, '2026-11-01', '2026-11-30', { 'Emergency fund': 200.0, Holiday: 0.0 },
-        [{ type: 'Index fund', amount: 100.0, source: 'other', date: '05/11/2026', source_pot: '' }]),
+        [{ type: 'Index fund', amount: 100.0, source: 'other', date: '05/11/2026', source_pot: '' }], 40.0),
       [DEC]: at(DEC, '2026-12-01', '2026-12-31', { 'Emergency fund': 0.0, Holiday: 25.0 },
-        [{ type: 'Index fund', amount: 50.0, source: 'other', date: '05/12/2026', source_pot: '' }]),
+        [{ type: 'Index fund', amount: 50.0, source: 'other', date: '05/12/2026', source_pot: '' }], 10.0),
     },
     current: DEC,
   });
@@ -106,6 +106,14 @@ test('a pot holds what went into it in every period so far, beside what went in 
   await page.getByRole('region', { name: 'Investment pots' }).getByText(/held.*£100\.00/).waitFor();
   assert.match(await row('Emergency fund').textContent(), /held\s*£200\.00/);
   assert.match(await row('Holiday').textContent(), /held\s*£0\.00/);
+
+  // The joint leftover of the periods before December carries into it.
+  await page.getByLabel('Period', { exact: true }).selectOption(DEC);
+  await page.goto(page.url().split('#')[0]);
+  const joint = page.getByRole('region', { name: 'Joint account' });
+  await joint.getByText('Carried from earlier periods').waitFor();
+  assert.match(await joint.textContent(), /Leftover in the joint account\s*£10\.00.*Carried from earlier periods\s*£40\.00.*Leftover so far\s*£50\.00/s);
+  assert.match(await page.getByRole('region', { name: 'Savings and goals' }).textContent(), /Emergency fund\s*£200\.00.*Holiday\s*£25\.00/s);
 });
 
 test('the currency changes in Settings after a preview of how amounts will read', async (t) => {

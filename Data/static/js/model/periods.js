@@ -81,6 +81,13 @@ export function heldTotals(index, periodName, position, kind = 'savings_held') {
   return out;
 }
 
+// The joint money left unallocated in the periods before the one named, as
+// the view's index carries it (0 when it has none).
+export function carriedLeftover(index, periodName) {
+  const e = indexEntry(index, periodName);
+  return e ? fval(e.joint_leftover_carried) : 0;
+}
+
 // Index entries made from a whole document's periods (a backup's), with what
 // the switcher and a summary read of them.
 export function indexOfDocument(doc) {

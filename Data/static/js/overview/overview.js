@@ -2,7 +2,7 @@
 // the joint account, savings and goals.
 import { html, useMemo } from '../lib.js';
 import { money, percent, friendlyDate, today } from '../core/format.js';
-import { fval } from '../core/numbers.js';
+import { fval, round2 } from '../core/numbers.js';
 import { Card, Money, Empty } from '../ui/controls.js';
 import { Meter, InOutBars } from '../ui/charts.js';
 import { SpendingChart } from './spending_chart.js';
@@ -12,7 +12,7 @@ import { jointLedger } from '../model/ledger.js';
 import { PeriodNotes } from './notes.js';
 import { safeToSpend } from './safe_to_spend.js';
 import { billsOf } from '../model/bills.js';
-import { heldTotals } from '../model/periods.js';
+import { heldTotals, carriedLeftover } from '../model/periods.js';
 import { NoPeriod, NoSlot } from '../ui/states.js';
 
 const STATE_WORDS = { ok: 'on track', warn: 'close to its limit', over: 'over budget' };
@@ -44,7 +44,7 @@ function BudgetMeters({ rows, symbol }) {
   </ul>`;
 }
 
-function JointGlance({ ledger, symbol }) {
+function JointGlance({ ledger, carried, symbol }) {
   if (ledger.rows.length === 0) return html`<${Empty}>No joint categories in this period.<//>`;
   return html`
     <table class="table compact">
@@ -63,7 +63,9 @@ function JointGlance({ ledger, symbol }) {
         <td class="num"><${Money} value=${ledger.spent} symbol=${symbol} /></td>
         <td class="num"><${Money} value=${ledger.userShare} symbol=${symbol} /></td></tr></tfoot>
     </table>
-    <p class="line-item">Leftover in the joint account <${Money} value=${ledger.leftover} symbol=${symbol} /></p>`;
+    <p class="line-item">Leftover in the joint account <${Money} value=${ledger.leftover} symbol=${symbol} /></p>
+    ${carried ? html`<p class="line-item">Carried from earlier periods <${Money} value=${carried} symbol=${symbol} /></p>
+      <p class="line-item">Leftover so far <${Money} value=${round2(carried + ledger.leftover)} symbol=${symbol} /></p>` : null}`;
 }
 
 // Each pot with what it holds over the periods so far; a pot of this period
@@ -164,7 +166,8 @@ export function Overview({ view, busy, onNewPeriod }) {
       <div class="columns">
         <div class="column">
           ${slot ? html`<${Card} title="Budget categories"><${BudgetMeters} rows=${budgets} symbol=${symbol} /><//>` : null}
-          <${Card} title="Joint account"><${JointGlance} ledger=${ledger} symbol=${symbol} /><//>
+          <${Card} title="Joint account"><${JointGlance} ledger=${ledger} symbol=${symbol}
+            carried=${carriedLeftover(view.index, view.periodName)} /><//>
           <${UpcomingBills} view=${view} limit=${5} />
         </div>
         <div class="column">
