@@ -62,12 +62,14 @@ json::value known_currency(std::string_view code) {
 
 Answer api_set_currency(Operation& op) {
   json::value code = op.body().get("currency", nullptr);
-  if (!code.is_string()) return refuse("Choose a currency by its three-letter code, such as GBP.", 400);
+  if (!code.is_string())
+    return refuse("Choose a currency by its three-letter code, such as GBP.", 400);
   std::string_view text = code.get_string();
   if (!three_capitals(text))
     return refuse("A currency code is three capital letters, such as GBP.", 400);
   json::value record = known_currency(text);
-  if (record.is_null()) return refuse("Velmora does not know the currency " + std::string(text) + ".", 400);
+  if (record.is_null())
+    return refuse("Velmora does not know the currency " + std::string(text) + ".", 400);
   json::object& doc = op.doc();
   // The currency keeps its place in the document when it has one.
   doc["currency"] = std::move(record);

@@ -81,8 +81,7 @@ struct SlotSums {
   json::object investments;
 };
 
-json::object member_figures(const json::object& slot, SlotSums& sums,
-                            const json::storage_ptr& sp) {
+json::object member_figures(const json::object& slot, SlotSums& sums, const json::storage_ptr& sp) {
   const json::value* wage_value = member(slot, "wage");
   double wage = wage_value ? fval(*wage_value) : 0.0;
   double incomes = sum_amounts(slot, "additional_incomes");
@@ -173,7 +172,8 @@ json::object index_entry(std::string_view name, const json::value& body,
     for (const auto& kv : *slots) {
       if (!kv.value().is_object()) continue;
       slot_sums.emplace_back(std::string(kv.key()), SlotSums{});
-      members.emplace(kv.key(), member_figures(kv.value().get_object(), slot_sums.back().second, sp));
+      members.emplace(kv.key(),
+                      member_figures(kv.value().get_object(), slot_sums.back().second, sp));
     }
   }
   entry.emplace("members", std::move(members));
@@ -266,7 +266,8 @@ Answer view_of(Operation& op, json::object& doc, std::optional<std::string_view>
     index.reserve(all.size());
     std::vector<std::vector<std::pair<std::string, SlotSums>>> sums(all.size());
     std::size_t at = 0;
-    for (const auto& kv : all) index.emplace_back(index_entry(kv.key(), kv.value(), sums[at++], sp));
+    for (const auto& kv : all)
+      index.emplace_back(index_entry(kv.key(), kv.value(), sums[at++], sp));
     add_carried(index, sums, sp);
     json::object kept(sp);
     if (held) {

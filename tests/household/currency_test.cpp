@@ -13,7 +13,8 @@ TEST(Currency, AKnownCodeStoresItsRecordInPlaceAndUndoTakesItBack) {
   json::object doc = fixture::household({{"currency", J(R"({"code": "GBP", "symbol": "\u00a3",
                                                           "name": "British Pound"})")}});
   s.write_doc(doc);
-  fixture::expect_answer(s.post("/api/currency", R"({"currency": "SEK"})"), 200, J(R"({"ok": true})"));
+  fixture::expect_answer(s.post("/api/currency", R"({"currency": "SEK"})"), 200,
+                         J(R"({"ok": true})"));
   json::object want = doc;
   want["currency"] = J(R"({"code": "SEK", "symbol": "kr", "name": "Swedish Krona"})");
   fixture::expect_file(s, want);
@@ -21,7 +22,8 @@ TEST(Currency, AKnownCodeStoresItsRecordInPlaceAndUndoTakesItBack) {
   EXPECT_EQ(s.doc().as_object().begin()[0].key(), doc.begin()[0].key());
 
   ASSERT_EQ(s.post("/api/currency", R"({"currency": "JPY"})").status, 200);
-  EXPECT_EQ(s.doc().at("currency"), J(R"({"code": "JPY", "symbol": "\u00a5", "name": "Japanese Yen"})"));
+  EXPECT_EQ(s.doc().at("currency"),
+            J(R"({"code": "JPY", "symbol": "\u00a5", "name": "Japanese Yen"})"));
   ASSERT_EQ(s.post("/api/undo", "{}").status, 200);
   EXPECT_EQ(s.doc().at("currency").at("code"), "SEK");
 }
@@ -34,7 +36,8 @@ TEST(Currency, ACodeThatIsNotAKnownCurrencyIsRefusedAndNothingIsWritten) {
       {R"({})", "Choose a currency by its three-letter code, such as GBP."},
       {R"({"currency": null})", "Choose a currency by its three-letter code, such as GBP."},
       {R"({"currency": 826})", "Choose a currency by its three-letter code, such as GBP."},
-      {R"({"currency": {"code": "SEK"}})", "Choose a currency by its three-letter code, such as GBP."},
+      {R"({"currency": {"code": "SEK"}})",
+       "Choose a currency by its three-letter code, such as GBP."},
       {R"({"currency": "sek"})", "A currency code is three capital letters, such as GBP."},
       {R"({"currency": "SE"})", "A currency code is three capital letters, such as GBP."},
       {R"({"currency": " SEK"})", "A currency code is three capital letters, such as GBP."},

@@ -226,8 +226,7 @@ TEST(View, AMembersFiguresAreTheSumsThePageShows) {
 // ran (by first day, whatever order the file stores them in).
 TEST(View, PotsInvestmentsAndTheLeftoverCarryAcrossPeriodsInTheOrderTheyRan) {
   auto member_slot = [](const char* savings, const char* contributions) {
-    return fixture::slot(
-        {{"savings", J(savings)}, {"investment_contributions", J(contributions)}});
+    return fixture::slot({{"savings", J(savings)}, {"investment_contributions", J(contributions)}});
   };
   auto dated = [](const char* name, const char* start, double leftover, json::object slots) {
     return fixture::period(
@@ -243,10 +242,12 @@ TEST(View, PotsInvestmentsAndTheLeftoverCarryAcrossPeriodsInTheOrderTheyRan) {
                     {{"0", member_slot(R"({"Emergency": 200, "Holiday": "0.2"})",
                                        R"([{"type": "ISA", "amount": 100},
                                            {"type": "Pension", "amount": 40}])")}})},
-      {"Undated", fixture::period("Undated", {{"period_start", "someday"},
-                                              {"joint_leftover", 1.0},
-                                              {"profiles", json::object{{"0", member_slot(
-                                                  R"({"Emergency": 1})", "[]")}}}})},
+      {"Undated",
+       fixture::period(
+           "Undated",
+           {{"period_start", "someday"},
+            {"joint_leftover", 1.0},
+            {"profiles", json::object{{"0", member_slot(R"({"Emergency": 1})", "[]")}}}})},
       {"Jan", dated("Jan", "2027-01-01", -2.0, {{"0", member_slot("{}", "[]")}})},
   };
   TestService s;
