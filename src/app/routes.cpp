@@ -1,6 +1,7 @@
 #include "app/routes.h"
 
 #include "app/process.h"
+#include "household/currency.h"
 #include "household/document_api.h"
 #include "household/history.h"
 #include "household/periods.h"
@@ -46,6 +47,8 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),
+      // beside the documented table: the household's currency after setup
+      changes("POST", "/api/currency", B::Json, api_set_currency),
       changes("POST", "/api/period/new", B::Json, api_new_period),
       changes("POST", "/api/period/select", B::Json, api_select_period),
       changes("POST", "/api/period/lock", B::Json, api_lock_period),

@@ -1,9 +1,13 @@
 #include "household/view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "model/calendar.h"
 #include "model/convert.h"
 #include "model/lookups.h"
 #include "store/values.h"
@@ -70,7 +74,14 @@ json::value copy_or_empty_object(const json::object& slot, std::string_view key,
   return json::object(sp);
 }
 
-json::object member_figures(const json::object& slot, const json::storage_ptr& sp) {
+// What a member's slot put into each savings pot and each investment in one
+// period, unrounded, for the totals that carry across periods.
+struct SlotSums {
+  json::object pots;
+  json::object investments;
+};
+
+json::object member_figures(const json::object& slot, SlotSums& sums, const json::storage_ptr& sp) {
   const json::value* wage_value = member(slot, "wage");
   double wage = wage_value ? fval(*wage_value) : 0.0;
   double incomes = sum_amounts(slot, "additional_incomes");
@@ -80,8 +91,12 @@ json::object member_figures(const json::object& slot, const json::storage_ptr& s
   double money_out = figure(core + additional);
 
   double savings = 0.0;
-  if (const json::object* pots = object_at(slot, "savings"))
-    for (const auto& kv : *pots) savings += fval(kv.value());
+  if (const json::object* pots = object_at(slot, "savings")) {
+    for (const auto& kv : *pots) {
+      savings += fval(kv.value());
+      add_to(sums.pots, kv.key(), fval(kv.value()));
+    }
+  }
 
   json::object by_category(sp);
   std::int64_t topups = 0;
@@ -106,6 +121,7 @@ json::object member_figures(const json::object& slot, const json::storage_ptr& s
       if (type && type->is_string()) add_to(investments, type->get_string(), amount_of(c));
     }
   }
+  sums.investments = investments;
   round_each(investments);
 
   json::object counts(sp);
@@ -135,6 +151,7 @@ json::object member_figures(const json::object& slot, const json::storage_ptr& s
 }
 
 json::object index_entry(std::string_view name, const json::value& body,
+                         std::vector<std::pair<std::string, SlotSums>>& slot_sums,
                          const json::storage_ptr& sp) {
   json::object entry(sp);
   entry.reserve(7);
@@ -152,12 +169,89 @@ json::object index_entry(std::string_view name, const json::value& body,
   json::object members(sp);
   if (const json::object* slots = period ? object_at(*period, "profiles") : nullptr) {
     members.reserve(slots->size());
-    for (const auto& kv : *slots)
-      if (kv.value().is_object())
-        members.emplace(kv.key(), member_figures(kv.value().get_object(), sp));
+    for (const auto& kv : *slots) {
+      if (!kv.value().is_object()) continue;
+      slot_sums.emplace_back(std::string(kv.key()), SlotSums{});
+      members.emplace(kv.key(),
+                      member_figures(kv.value().get_object(), slot_sums.back().second, sp));
+    }
   }
   entry.emplace("members", std::move(members));
+  const json::value* leftover = period ? member(*period, "joint_leftover") : nullptr;
+  entry.emplace("joint_leftover", figure(leftover ? fval(*leftover) : 0.0));
   return entry;
+}
+
+// Periods in the order they ran, as positions into the index: by first day
+// (the same day by name), then those whose first day does not read, by name.
+std::vector<std::size_t> running_order(const json::array& index) {
+  struct Key {
+    std::optional<Date> start;
+    std::string_view name;
+  };
+  std::vector<Key> keys;
+  keys.reserve(index.size());
+  for (const json::value& e : index) {
+    const json::object& entry = e.get_object();
+    const json::value& start = entry.at("period_start");
+    keys.push_back({start.is_string() ? parse_day_form(start.get_string()) : std::nullopt,
+                    entry.at("name").get_string()});
+  }
+  std::vector<std::size_t> order(index.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const Key& x = keys[a];
+    const Key& y = keys[b];
+    if (x.start.has_value() != y.start.has_value()) return x.start.has_value();
+    if (x.start && *x.start != *y.start) return *x.start < *y.start;
+    return x.name < y.name;
+  });
+  return order;
+}
+
+// Adds what each pot (or investment) of one period holds to the running totals.
+void add_all(json::object& totals, const json::object& period_sums) {
+  for (const auto& kv : period_sums) add_to(totals, kv.key(), kv.value().get_double());
+}
+
+json::object rounded(const json::object& totals, const json::storage_ptr& sp) {
+  json::object out(totals, sp);
+  round_each(out);
+  return out;
+}
+
+// What carries from period to period, computed here and never stored: each
+// member's pots and investments hold what went into them in every period up
+// to and including this one ("savings_held", "investments_held"), and the
+// joint money left unallocated in the periods before this one
+// ("joint_leftover_carried"). sums holds each entry's slot sums.
+void add_carried(json::array& index,
+                 const std::vector<std::vector<std::pair<std::string, SlotSums>>>& sums,
+                 const json::storage_ptr& sp) {
+  struct Running {
+    json::object pots, investments;
+  };
+  std::vector<std::pair<std::string, Running>> members;
+  auto running_for = [&](const std::string& key) -> Running& {
+    for (auto& m : members)
+      if (m.first == key) return m.second;
+    members.emplace_back(key, Running{});
+    return members.back().second;
+  };
+  double leftover = 0.0;
+  for (std::size_t at : running_order(index)) {
+    json::object& entry = index[at].get_object();
+    entry.emplace("joint_leftover_carried", figure(leftover));
+    leftover += entry.at("joint_leftover").get_double();
+    for (const auto& [key, slot] : sums[at]) {
+      Running& r = running_for(key);
+      add_all(r.pots, slot.pots);
+      add_all(r.investments, slot.investments);
+      json::object& figures = entry.at("members").get_object().at(key).get_object();
+      figures.emplace("savings_held", rounded(r.pots, sp));
+      figures.emplace("investments_held", rounded(r.investments, sp));
+    }
+  }
 }
 
 // The answer for the period named held (none when empty). The document is
@@ -170,7 +264,11 @@ Answer view_of(Operation& op, json::object& doc, std::optional<std::string_view>
   if (periods != doc.end() && periods->value().is_object()) {
     json::object& all = periods->value().get_object();
     index.reserve(all.size());
-    for (const auto& kv : all) index.emplace_back(index_entry(kv.key(), kv.value(), sp));
+    std::vector<std::vector<std::pair<std::string, SlotSums>>> sums(all.size());
+    std::size_t at = 0;
+    for (const auto& kv : all)
+      index.emplace_back(index_entry(kv.key(), kv.value(), sums[at++], sp));
+    add_carried(index, sums, sp);
     json::object kept(sp);
     if (held) {
       auto it = all.find(*held);

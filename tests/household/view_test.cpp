@@ -193,10 +193,12 @@ TEST(View, AMembersFiguresAreTheSumsThePageShows) {
     EXPECT_FALSE(std::signbit(rounds_to_zero.at(key).as_double())) << key;
   EXPECT_EQ(index, J(R"([{
     "name": "P", "period_start": "2025-03-05", "period_end": "2025-04-04", "locked": true,
-    "joint_transactions": 2, "transfers": 1,
+    "joint_transactions": 2, "transfers": 1, "joint_leftover": 0.0, "joint_leftover_carried": 0.0,
     "members": {
       "0": {"wage": 2500.5, "incomes": 100.12, "money_in": 2600.62, "core": 901.0,
             "additional": 72.0, "money_out": 973.0, "left": 1627.62, "savings": 150.5,
+            "savings_held": {"Emergency": 100.0, "Holiday": 50.5, "Odd": 0.0},
+            "investments_held": {"ISA": 100.38, "Pension": 20.0},
             "by_category": {"FOOD": 19.75, "MISC": 6.25, "TOPUP": 50.0, "FUN": -4.0},
             "investments": {"ISA": 100.38, "Pension": 20.0},
             "debt_snapshots": {"Loan": "4000"}, "card_snapshots": {},
@@ -204,17 +206,72 @@ TEST(View, AMembersFiguresAreTheSumsThePageShows) {
                        "core_expenses": 2, "investment_contributions": 6}},
       "1": {"wage": 0.0, "incomes": 0.0, "money_in": 0.0, "core": 0.0,
             "additional": 0.01, "money_out": 0.01, "left": -0.01, "savings": 0.0,
+            "savings_held": {}, "investments_held": {},
             "by_category": {"MISC": 0.01}, "investments": {},
             "debt_snapshots": {}, "card_snapshots": {},
             "counts": {"additional_expenses": 1, "topups": 0, "additional_incomes": 0,
                        "core_expenses": 0, "investment_contributions": 0}},
       "2": {"wage": 1e308, "incomes": 1e308, "money_in": 0.0, "core": 0.0,
             "additional": 0.0, "money_out": 0.0, "left": 0.0, "savings": 0.0,
+            "savings_held": {}, "investments_held": {},
             "by_category": {}, "investments": {},
             "debt_snapshots": {}, "card_snapshots": {},
             "counts": {"additional_expenses": 0, "topups": 0, "additional_incomes": 1,
                        "core_expenses": 0, "investment_contributions": 0}}
     }}])"));
+}
+
+// Pots, investments and the joint leftover carry from period to period: each
+// period's figures hold the running totals up to it, in the order the periods
+// ran (by first day, whatever order the file stores them in).
+TEST(View, PotsInvestmentsAndTheLeftoverCarryAcrossPeriodsInTheOrderTheyRan) {
+  auto member_slot = [](const char* savings, const char* contributions) {
+    return fixture::slot({{"savings", J(savings)}, {"investment_contributions", J(contributions)}});
+  };
+  auto dated = [](const char* name, const char* start, double leftover, json::object slots) {
+    return fixture::period(
+        name, {{"period_start", start}, {"joint_leftover", leftover}, {"profiles", slots}});
+  };
+  json::object periods{
+      // Stored out of order: December was entered before November.
+      {"Dec", dated("Dec", "2026-12-01", 5.5,
+                    {{"0", member_slot(R"({"Holiday": 0.1, "Emergency": 0.0})",
+                                       R"([{"type": "ISA", "amount": 0.2}])")},
+                     {"1", member_slot(R"({"Car": 30})", "[]")}})},
+      {"Nov", dated("Nov", "2026-11-01", 10.25,
+                    {{"0", member_slot(R"({"Emergency": 200, "Holiday": "0.2"})",
+                                       R"([{"type": "ISA", "amount": 100},
+                                           {"type": "Pension", "amount": 40}])")}})},
+      {"Undated",
+       fixture::period(
+           "Undated",
+           {{"period_start", "someday"},
+            {"joint_leftover", 1.0},
+            {"profiles", json::object{{"0", member_slot(R"({"Emergency": 1})", "[]")}}}})},
+      {"Jan", dated("Jan", "2027-01-01", -2.0, {{"0", member_slot("{}", "[]")}})},
+  };
+  TestService s;
+  s.write_doc(fixture::household({{"periods", periods}, {"current_period", "Dec"}}));
+  json::value index = s.get("/api/view").json().at("index");
+  expect_holds(index, J(R"([
+    {"name": "Dec", "joint_leftover": 5.5, "joint_leftover_carried": 10.25,
+     "members": {"0": {"savings": 0.1, "savings_held": {"Emergency": 200.0, "Holiday": 0.3},
+                       "investments": {"ISA": 0.2},
+                       "investments_held": {"ISA": 100.2, "Pension": 40.0}},
+                 "1": {"savings_held": {"Car": 30.0}, "investments_held": {}}}},
+    {"name": "Nov", "joint_leftover": 10.25, "joint_leftover_carried": 0.0,
+     "members": {"0": {"savings_held": {"Emergency": 200.0, "Holiday": 0.2},
+                       "investments_held": {"ISA": 100.0, "Pension": 40.0}}}},
+    {"name": "Undated", "joint_leftover": 1.0, "joint_leftover_carried": 13.75,
+     "members": {"0": {"savings_held": {"Emergency": 201.0, "Holiday": 0.3},
+                       "investments_held": {"ISA": 100.2, "Pension": 40.0}}}},
+    {"name": "Jan", "joint_leftover": -2.0, "joint_leftover_carried": 15.75,
+     "members": {"0": {"savings": 0.0, "savings_held": {"Emergency": 200.0, "Holiday": 0.3},
+                       "investments_held": {"ISA": 100.2, "Pension": 40.0}}}}
+  ])"),
+               "index");
+  // Sums run unrounded and round once: 0.2 + 0.1 is 0.3, not 0.30000000000000004.
+  EXPECT_EQ(index.at(0).at("members").at("0").at("savings_held").at("Holiday"), 0.3);
 }
 
 TEST(View, APeriodAskedForMustBeNamedByATextThatIsAPeriod) {

@@ -90,15 +90,16 @@ export async function startServer({ doc, rawData, dataFrom = path.join(BUILD, 'D
   };
 }
 
-// Debian's Chromium, headless, with a fresh profile folder of its own.
-export async function launchBrowser() {
+// Debian's Chromium, headless, with a fresh profile folder of its own, in the
+// locale given (en-GB unless said).
+export async function launchBrowser({ locale = 'en-GB' } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'velmora-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
     args: CHROMIUM_FLAGS,
     viewport: { width: 1280, height: 800 },
-    locale: 'en-GB',
+    locale,
     // The page follows the system's theme; tests meet the dark one unless
     // they ask for light (page.emulateMedia).
     colorScheme: 'dark',

@@ -74,7 +74,7 @@ test('an investment from a pot empties it and is recorded in full', async (t) =>
   assert.equal(await page.getByLabel('Emergency fund', { exact: true }).inputValue(), '0.00');
   assert.match(await page.getByRole('row', { name: /Invested in Index fund/ }).textContent(), /−£200\.00/);
   assert.match(await page.getByRole('region', { name: 'Investment pots' }).getByRole('listitem').textContent(),
-    /Index fund.*this period.*£200\.00.*all periods.*£200\.00/);
+    /Index fund.*this period.*£200\.00.*held.*£200\.00/);
 });
 
 test('a contribution to a goal is added to that goal alone', async (t) => {

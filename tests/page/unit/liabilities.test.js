@@ -5,6 +5,10 @@ import {
   mortgageUpdateBody, remortgageBody,
 } from '../../../Data/static/js/liabilities/figures.js';
 import { entriesOf } from '../../../Data/static/js/model/values.js';
+import { setLocale } from '../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 test('card utilisation is the balance over the limit, banded as it rises', () => {
   const cases = [

@@ -69,3 +69,36 @@ test('an amount field also wants pence at most and nothing below its least', asy
     else assert.match(got, want, text);
   }
 });
+
+test('typed amounts follow the locale\'s decimal sign and groups', async () => {
+  const { readAmount } = await import('../../../Data/static/js/core/numbers.js');
+  const cases = [
+    // [locale, text, value or an error that matches]
+    ['de-DE', '2.500,50', 2500.5], ['de-DE', '2500,5', 2500.5], ['de-DE', '1.234', 1234], ['de-DE', '\u22123,20', -3.2],
+    ['de-DE', '2.5', /Points go only between thousands, as in 2\.500,50/], ['de-DE', '2,500.50', /such as 2500,50/],
+    ['sv-SE', '2 500,50', 2500.5], ['sv-SE', '2\u00a0500,50', 2500.5], ['sv-SE', '2\u202f500,50', 2500.5],
+    ['sv-SE', '2.5', 2.5], ['sv-SE', '25 00', /Spaces go only between thousands/], ['sv-SE', '2,500.50', /such as/],
+    ['en-GB', '2,500.50', 2500.5], ['en-GB', '2,5', /Commas/], ['en-GB', '2 500', /such as 2500\.50 or 2,500\.50/],
+    ['ja-JP', '123,456', 123456],
+  ];
+  for (const [locale, text, want] of cases) {
+    const r = readAmount(text, locale);
+    if (want instanceof RegExp) assert.match(r.error || '', want, `${locale} ${JSON.stringify(text)}`);
+    else assert.deepEqual(r, { value: want }, `${locale} ${JSON.stringify(text)}`);
+  }
+  // A number (a stored value) reads the same in every locale.
+  assert.deepEqual(readAmount(1234.5, 'de-DE'), { value: 1234.5 });
+});
+
+test('an amount field allows two digits after the locale\'s decimal sign', async (t) => {
+  const { amountProblem, setLocale } = await import('../../../Data/static/js/core/numbers.js');
+  t.after(() => setLocale(undefined));
+  setLocale('de-DE');
+  assert.equal(amountProblem('1.234,56'), '');
+  assert.equal(amountProblem('1.234'), '', 'a point that groups is no decimal sign');
+  assert.match(amountProblem('12,345'), /two digits/);
+  assert.equal(amountProblem(12.5), '');
+  setLocale('en-GB');
+  assert.match(amountProblem('12.345'), /two digits/);
+  assert.equal(amountProblem('12,345'), '');
+});

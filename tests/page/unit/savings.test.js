@@ -1,8 +1,9 @@
 import { test } from 'node:test';
+import { heldTotals } from '../../../Data/static/js/model/periods.js';
 import assert from 'node:assert/strict';
 import {
   potEntries, potTotal, potChoices, investmentSources, investmentSource, savingsPreview, investmentPreview,
-  potActivity, potFlows, investmentRows, investmentPotRows, deadlineInfo, progressPercent, goalRows,
+  potActivity, potFlows, investmentRows, investmentPotRows, potRows, heldTotal, deadlineInfo, progressPercent, goalRows,
 } from '../../../Data/static/js/savings/figures.js';
 
 test('pots are read in stored order; contributions may go to savings types the period lacks', () => {
@@ -91,24 +92,36 @@ test('investment contributions are listed with where the money came from', () =>
   assert.equal(total, 6.3);
 });
 
-test('an investment pot adds up the contributions that name it, in this period and in all of the member\u2019s', () => {
+test('pots and investment pots show what went in this period beside what they hold over the periods so far', () => {
   const contributions = (...list) => ({ investment_contributions: list.map(([type, amount]) => ({ type, amount })) });
-  const march = contributions(['Index', 100], ['Pension', 50]);
-  // The index's totals by fund, per member, as the service gives them.
+  const march = { ...contributions(['Index', 100], ['Pension', 50]), savings: { Holiday: 20, '': 1 } };
+  // The index's running totals per member, as the service gives them.
   const index = [
-    { name: 'Feb', members: { 1: { investments: { Index: 0.3 } }, 0: { investments: { Index: 999 } } } },
-    { name: 'Mar', members: { 1: { investments: { Index: 100, Pension: 50 } } } },
-    { name: 'Apr', members: {} },
-    { name: 'Odd', members: { 1: { investments: ['Index'] } } },
+    { name: 'Feb', members: { 1: { savings_held: { Emergency: 200 }, investments_held: { Index: 0.3 } } } },
+    { name: 'Mar', members: { 1: { savings_held: { Emergency: 200, Holiday: '20.1', '': 1 },
+      investments_held: { Index: 100.3, Pension: 50 } }, 0: { investments_held: { Index: 999 } } } },
+    { name: 'Odd', members: { 1: { savings_held: ['Emergency'], investments_held: 'Index' } } },
   ];
   const profile = { investment_pots: [{ name: 'Index', notes: '' }, { name: 'Gold', notes: 'coins' },
     { name: 'constructor', notes: '' }, 'junk'] };
-  assert.deepEqual(investmentPotRows(index, profile, 1, march), [
-    { name: 'Index', notes: '', thisPeriod: 100, allPeriods: 100.3 },
-    { name: 'Gold', notes: 'coins', thisPeriod: 0, allPeriods: 0 },
-    { name: 'constructor', notes: '', thisPeriod: 0, allPeriods: 0 },
+  assert.deepEqual(investmentPotRows(index, profile, 1, march, 'Mar'), [
+    { name: 'Index', notes: '', thisPeriod: 100, held: 100.3 },
+    { name: 'Gold', notes: 'coins', thisPeriod: 0, held: 0 },
+    { name: 'constructor', notes: '', thisPeriod: 0, held: 0 },
   ]);
-  assert.deepEqual(investmentPotRows(index, null, 0, null), []);
+  assert.deepEqual(investmentPotRows(index, profile, 1, null, 'Feb').map((r) => [r.thisPeriod, r.held]), [[0, 0.3], [0, 0], [0, 0]]);
+  assert.deepEqual(investmentPotRows(index, null, 0, null, 'Mar'), []);
+
+  const held = heldTotals(index, 'Mar', 1);
+  assert.deepEqual(held, { Emergency: 200, Holiday: 20.1, '': 1 });
+  // The period's own pots first, then a pot that only earlier periods filled.
+  assert.deepEqual(potRows(march, held), [
+    { name: 'Holiday', amount: 20, held: 20.1 }, { name: '', amount: 1, held: 1 }, { name: 'Emergency', amount: 0, held: 200 },
+  ]);
+  assert.equal(heldTotal(held), 221.1);
+  for (const [name, position] of [['Odd', 1], ['Mar', 5], ['None', 1]]) {
+    assert.deepEqual(heldTotals(index, name, position), {}, `${name} ${position}`);
+  }
 });
 
 test('a deadline reads relative to today', () => {

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setupBody, cleanList, emptyWizard, namelessRows } from '../../../Data/static/js/setup/setup_body.js';
-import { CURRENCIES, currencyByCode } from '../../../Data/static/js/setup/currencies.js';
+import { CURRENCIES, currencyByCode } from '../../../Data/static/js/model/currencies.js';
 
 test('the setup request carries whole records, amounts read as typed (thousands commas too)', () => {
   const w = {

@@ -1,6 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { periodSeries, balanceSeries, goalProgress } from '../../../Data/static/js/trends/series.js';
+import { setLocale } from '../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 // A member's figures as the index gives them.
 const figures = (extra) => ({ money_in: 2200, money_out: 500.3, savings: 75.5, debt_snapshots: {}, card_snapshots: {},

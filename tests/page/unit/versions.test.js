@@ -1,6 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { versionDays, sizeText } from '../../../Data/static/js/settings/versions.js';
+import { setLocale } from '../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 test('versions read by day, to the minute unless two share it, with their size and what replaced them', () => {
   const answer = { days: [

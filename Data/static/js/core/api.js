@@ -159,6 +159,7 @@ export const api = {
   // household, periods and settings
   setup: (body) => post('/api/setup', body),
   updateConfig: (changes) => post('/api/config/update', changes),
+  setCurrency: (code) => post('/api/currency', { currency: code }),
   newPeriod: ({ period_start, period_end, wage }) =>
     post('/api/period/new', { period_start, period_end, wage }),
   selectPeriod: (name) => post('/api/period/select', { name }),

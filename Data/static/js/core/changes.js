@@ -5,6 +5,7 @@ const WORDS = {
   '/api/save': 'saving the whole household',
   '/api/setup': 'the first setup',
   '/api/config/update': 'changing the settings',
+  '/api/currency': 'changing the currency',
   '/api/period/new': 'making a new period',
   '/api/period/select': 'choosing another period',
   '/api/period/lock': 'locking or unlocking a period',

@@ -52,28 +52,79 @@ export function wholeOr(value, fallback) {
   return fallback;
 }
 
-// An amount as a person types it, read the same way in every browser engine
-// (a number input reads differently in each: one drops letters, one refuses
-// commas). Digits with an optional sign and decimal point; commas only
-// between groups of three digits before the point ("2,500.50"). White space
-// around it is ignored, and "−" counts as a minus sign. Gives {value} (0 for
-// an empty text, with empty set) or {error} in plain words; never a guess.
-const GROUPED = /^\d{1,3}(,\d{3})+$/;
-const NOT_A_NUMBER = 'Type digits, such as 2500.50 or 2,500.50.';
+// The locale amounts and dates are shown and typed in: the system's own
+// (undefined lets Intl take it) unless set, as tests do.
+let chosenLocale;
 
-export function readAmount(text) {
-  const raw = typeof text === 'number' ? String(text) : typeof text === 'string' ? text : '';
-  const t = raw.replace(/^[\s\u00a0]+|[\s\u00a0]+$/g, '').replace(/^\u2212/, '-');
-  if (t === '') return { value: 0, empty: true };
-  const m = /^([+-]?)([\d,]*)(?:\.(\d*))?$/.exec(t);
-  if (!m || (m[2] === '' && !m[3])) return { error: NOT_A_NUMBER };
-  const [, sign, whole, decimals = ''] = m;
-  if (whole.includes(',') && !GROUPED.test(whole)) {
-    return { error: 'Commas go only between thousands, as in 2,500.50.' };
+export function setLocale(locale) {
+  chosenLocale = locale || undefined;
+}
+
+export function currentLocale() {
+  return chosenLocale;
+}
+
+const separatorCache = new Map();
+
+// The locale's decimal sign and group separator: {decimal: ".", group: ","}.
+// A group separator that is a space of any kind reads as " ".
+export function separators(locale = chosenLocale) {
+  const key = locale || '';
+  let seps = separatorCache.get(key);
+  if (!seps) {
+    const parts = new Intl.NumberFormat(locale, { useGrouping: true }).formatToParts(12345.6);
+    const of = (type, fallback) => (parts.find((p) => p.type === type) || { value: fallback }).value;
+    const group = of('group', ',');
+    seps = { decimal: of('decimal', '.'), group: /^[\s\u00a0\u202f]$/u.test(group) ? ' ' : group };
+    separatorCache.set(key, seps);
   }
-  const value = Number(`${sign}${whole.replace(/,/g, '') || '0'}.${decimals || '0'}`);
+  return seps;
+}
+
+const escaped = (c) => c.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+// An amount as a person types it in the locale's own form, read the same way
+// in every browser engine (a number input reads differently in each: one
+// drops letters, one refuses commas). Digits with an optional sign and decimal
+// sign; group separators only between groups of three digits before the
+// decimal sign ("2,500.50" in English, "2.500,50" in German, "2 500,50" in
+// Swedish). Where the decimal sign is a comma and the point groups nothing,
+// a point is read as the decimal sign too. White space around it is ignored,
+// and "−" counts as a minus sign. Gives {value} (0 for an empty text, with
+// empty set) or {error} in plain words; never a guess.
+export function readAmount(text, locale = chosenLocale) {
+  const raw = typeof text === 'number' ? String(text) : typeof text === 'string' ? text : '';
+  let t = raw.replace(/^[\s\u00a0\u202f]+|[\s\u00a0\u202f]+$/g, '').replace(/^\u2212/, '-');
+  if (t === '') return { value: 0, empty: true };
+  // A plain number (as a stored value or a number reads) is the same in every locale.
+  if (typeof text === 'number') t = t.replace('.', separators(locale).decimal);
+  const { decimal, group } = separators(locale);
+  if (group === ' ') t = t.replace(/[\u00a0\u202f]/g, ' ');
+  const decimals = decimal === ',' && group !== '.' ? '[,.]' : escaped(decimal);
+  const m = new RegExp(`^([+-]?)([\\d${escaped(group)}]*)(?:${decimals}(\\d*))?$`).exec(t);
+  if (!m || (m[2] === '' && !m[3])) return { error: `Type digits, such as ${example(2500.5, false, locale)} or ${example(2500.5, true, locale)}.` };
+  const [, sign, whole, fraction = ''] = m;
+  if (whole.includes(group) && !new RegExp(`^\\d{1,3}(${escaped(group)}\\d{3})+$`).test(whole)) {
+    const name = group === ',' ? 'Commas' : group === '.' ? 'Points' : group === ' ' ? 'Spaces' : 'Group separators';
+    return { error: `${name} go only between thousands, as in ${example(2500.5, true, locale)}.` };
+  }
+  const value = Number(`${sign}${whole.split(group).join('') || '0'}.${fraction || '0'}`);
   if (!Number.isFinite(value)) return { error: 'That amount is too large.' };
   return { value: value === 0 ? 0 : value };
+}
+
+// How an example amount is typed in the locale: "2500.50" or "2,500.50".
+function example(value, grouped, locale) {
+  const { decimal, group } = separators(locale);
+  const [whole, fraction] = value.toFixed(2).split('.');
+  const digits = grouped ? whole.replace(/\B(?=(\d{3})+(?!\d))/g, group) : whole;
+  return `${digits}${decimal}${fraction}`;
+}
+
+// A two-decimal figure as the locale types it, without groups ("1234.50",
+// "1234,50"), for an amount field's starting value.
+export function typedAmount(value, locale = chosenLocale) {
+  return example(round2(fval(value)), false, locale);
 }
 
 // The value of a typed amount for previews and for sending: an amount field
@@ -90,8 +141,10 @@ export function amountProblem(text, { min } = {}) {
   const r = readAmount(text);
   if (r.error) return r.error;
   if (r.empty) return '';
-  const decimals = /\.(\d*)/.exec(String(text));
-  if (decimals && decimals[1].length > 2) return 'At most two digits after the point.';
+  const { decimal, group } = separators();
+  const fractionAt = decimal === ',' && group !== '.' ? /[,.](\d*)$/ : new RegExp(`${escaped(decimal)}(\\d*)$`);
+  const decimals = fractionAt.exec(typeof text === 'number' ? String(text).replace('.', decimal) : String(text).trim());
+  if (decimals && decimals[1].length > 2) return 'At most two digits after the decimal sign.';
   const least = min === undefined || min === null || min === '' ? null : Number(min);
   if (least !== null && Number.isFinite(least) && r.value < least) return `It cannot be below ${least}.`;
   return '';

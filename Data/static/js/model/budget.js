@@ -3,6 +3,7 @@
 // is stored.
 import { fval, round2, sumOf, wholeOr } from '../core/numbers.js';
 import { isObject } from './values.js';
+import { countsAsTrue } from './periods.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
 
@@ -59,12 +60,29 @@ export function budgetCategorySpending(slot) {
   });
 }
 
-// Additional expenses added up by their category, largest first.
+// The reasons Velmora writes on the expenses that money from the wage makes
+// when it is put aside or invested.
+export const SAVINGS_REASON = 'Savings contribution \u2014 ';
+export const INVESTMENT_REASON = 'Investment \u2014 ';
+
+// Which kind of moved money an expense is: money put into a savings pot or an
+// investment from the wage, or the user's part of a joint top-up; null for
+// spending.
+export function movedKind(expense) {
+  if (countsAsTrue(expense.is_topup)) return 'topups';
+  const reason = typeof expense.reason === 'string' ? expense.reason : '';
+  if (reason.startsWith(SAVINGS_REASON)) return 'savings';
+  if (reason.startsWith(INVESTMENT_REASON)) return 'investments';
+  return null;
+}
+
+// Additional expenses added up by their category, largest first; money moved
+// rather than spent (movedKind) is left out, for moneyMoved to show.
 export function spendingByCategory(slot) {
   const s = isObject(slot) ? slot : {};
   const by = new Map();
   for (const e of list(s.additional_expenses)) {
-    if (!isObject(e)) continue;
+    if (!isObject(e) || movedKind(e)) continue;
     const name = typeof e.category === 'string' && e.category ? e.category : 'MISC';
     by.set(name, (by.get(name) || 0) + fval(e.amount));
   }
@@ -72,4 +90,17 @@ export function spendingByCategory(slot) {
     .map(([name, amount]) => ({ name, amount: round2(amount) }))
     .filter((r) => r.amount > 0)
     .sort((a, b) => b.amount - a.amount || (a.name < b.name ? -1 : 1));
+}
+
+// The expenses of the period that moved money rather than spent it, added up
+// by kind: {savings, topups, investments, total}.
+export function moneyMoved(slot) {
+  const s = isObject(slot) ? slot : {};
+  const sums = { savings: 0, topups: 0, investments: 0 };
+  for (const e of list(s.additional_expenses)) {
+    const kind = isObject(e) ? movedKind(e) : null;
+    if (kind) sums[kind] += fval(e.amount);
+  }
+  const out = { savings: round2(sums.savings), topups: round2(sums.topups), investments: round2(sums.investments) };
+  return { ...out, total: round2(sums.savings + sums.topups + sums.investments) };
 }

@@ -70,6 +70,24 @@ export function memberFigures(entry, position) {
   return isObject(m) ? m : null;
 }
 
+// What the member's pots (or investments, kind "investments_held") hold over
+// every period up to and including the one named: the running totals the
+// service keeps in the view's index, by name. {} when it has none.
+export function heldTotals(index, periodName, position, kind = 'savings_held') {
+  const m = memberFigures(indexEntry(index, periodName), position);
+  const held = m && isObject(m[kind]) ? m[kind] : {};
+  const out = {};
+  for (const [name, amount] of Object.entries(held)) out[name] = fval(amount);
+  return out;
+}
+
+// The joint money left unallocated in the periods before the one named, as
+// the view's index carries it (0 when it has none).
+export function carriedLeftover(index, periodName) {
+  const e = indexEntry(index, periodName);
+  return e ? fval(e.joint_leftover_carried) : 0;
+}
+
 // Index entries made from a whole document's periods (a backup's), with what
 // the switcher and a summary read of them.
 export function indexOfDocument(doc) {

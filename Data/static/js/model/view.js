@@ -1,5 +1,5 @@
 // What every screen needs from the view of the household, read once per view.
-import { currencySymbol } from '../core/format.js';
+import { currencySymbol, useCurrency } from '../core/format.js';
 import { currentName, currentPeriod, activeProfile, activeSlot, isLocked, activePosition } from './periods.js';
 import { isObject } from './values.js';
 
@@ -21,6 +21,8 @@ export function makeView(doc, index = []) {
   const profile = activeProfile(d);
   const slot = activeSlot(d, period);
   const cards = profile && Array.isArray(profile.cards) ? profile.cards.filter(isObject) : [];
+  // Every amount on screen reads in the household's currency from here on.
+  useCurrency(d.currency);
   return {
     doc: d,
     index: Array.isArray(index) ? index : [],

@@ -4,15 +4,15 @@
 // progress. Everything here is read from the view; nothing is stored.
 import { fval, round2 } from '../core/numbers.js';
 import { parseDate, compareDates } from '../core/format.js';
-import { countsAsTrue, indexEntries, memberFigures } from '../model/periods.js';
+import { countsAsTrue, heldTotals } from '../model/periods.js';
 import { isObject } from '../model/values.js';
+import { SAVINGS_REASON } from '../model/budget.js';
 
 const list = (v) => (Array.isArray(v) ? v : []);
 const text = (v) => (typeof v === 'string' ? v : v === null || v === undefined ? '' : String(v));
 
 // The reasons Velmora writes on the expenses that money from the wage makes.
-export const SAVINGS_REASON = 'Savings contribution \u2014 ';
-export const INVESTMENT_REASON = 'Investment \u2014 ';
+export { SAVINGS_REASON, INVESTMENT_REASON } from '../model/budget.js';
 
 // The service books an expense only for the source "wage"; any other text
 // moves the money without booking it. The page sends "other" for that.
@@ -161,20 +161,35 @@ export function investmentRows(slot) {
   return { rows, total: round2(rows.reduce((n, r) => n + r.amount, 0)) };
 }
 
+const owns = (map, name) => Object.prototype.hasOwnProperty.call(map, name);
+
+// The pots to show for a period: its own pots in stored order, then the pots
+// that hold money from earlier periods but are not in this one; each with
+// what went in this period (amount) and what it holds (held).
+export function potRows(slot, held) {
+  const rows = potEntries(slot).map((p) => ({ ...p, held: owns(held, p.name) ? held[p.name] : p.amount }));
+  for (const [name, amount] of Object.entries(held)) {
+    if (!rows.some((r) => r.name === name)) rows.push({ name, amount: 0, held: amount });
+  }
+  return rows;
+}
+
+// The total of what the pots hold, to the cent.
+export function heldTotal(held) {
+  return round2(Object.values(held).reduce((n, v) => n + v, 0));
+}
+
 // The member's investment pots, each with what was contributed to it in this
-// period (from the period's part, slot) and in all periods (from the index's
-// totals by fund); contributions name their fund by text.
-export function investmentPotRows(index, profile, position, slot) {
+// period (from the period's part, slot) and what it holds over every period up
+// to this one (held, from the index); contributions name their fund by text.
+export function investmentPotRows(index, profile, position, slot, periodName) {
   const pots = list(isObject(profile) ? profile.investment_pots : null).filter(isObject);
-  const totals = indexEntries(index).map((e) => memberFigures(e, position))
-    .map((m) => (m && isObject(m.investments) ? m.investments : null)).filter(Boolean);
-  const has = (map, name) => Object.prototype.hasOwnProperty.call(map, name);
+  const held = heldTotals(index, periodName, position, 'investments_held');
   const sumFor = (s, name) => list(isObject(s) ? s.investment_contributions : null)
     .reduce((n, c) => n + (isObject(c) && c.type === name ? fval(c.amount) : 0), 0);
   return pots.map((p) => {
     const name = text(p.name);
-    const all = totals.reduce((n, t) => n + (has(t, name) ? fval(t[name]) : 0), 0);
-    return { name, notes: text(p.notes), thisPeriod: round2(sumFor(slot, name)), allPeriods: round2(all) };
+    return { name, notes: text(p.notes), thisPeriod: round2(sumFor(slot, name)), held: owns(held, name) ? round2(held[name]) : 0 };
   });
 }
 

@@ -37,7 +37,7 @@ export function Investments({ view, busy }) {
   const { source, source_pot } = investmentSource(from, pots);
   const amount = amountValue(f.amount);
   const type = f.type.trim();
-  const fundNames = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot).map((p) => p.name).filter(Boolean);
+  const fundNames = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot, view.periodName).map((p) => p.name).filter(Boolean);
   const { rows, total } = investmentRows(view.slot);
   const newestFirst = byNewest(rows, (r) => r.date);
   const submit = async (e) => {
@@ -77,7 +77,7 @@ export function Investments({ view, busy }) {
 export function InvestmentPots({ view, busy }) {
   const { symbol } = view;
   const [f, field, reset] = useForm({ name: '' });
-  const rows = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot);
+  const rows = investmentPotRows(view.index, view.profile, view.profileIndex, view.slot, view.periodName);
   const noProfile = !view.profile;
   const add = async (e) => {
     e.preventDefault();
@@ -92,7 +92,7 @@ export function InvestmentPots({ view, busy }) {
         <ul class="plain-list inv-pots">${rows.map((p, i) => html`<li key=${i}>
           <span>${p.name || html`<span class="muted">(no name)</span>`}${p.notes ? html`<div class="muted small">${p.notes}</div>` : null}</span>
           <span class="inv-figures">${view.slot ? html`<span class="muted small">this period</span> <${Money} value=${p.thisPeriod} symbol=${symbol} />` : null}
-            <span class="muted small">all periods</span> <${Money} value=${p.allPeriods} symbol=${symbol} /></span>
+            <span class="muted small">held</span> <${Money} value=${p.held} symbol=${symbol} /></span>
         </li>`)}</ul>`}
       <form class="entry-form inline-add" onSubmit=${add} aria-label="Add an investment pot">
         ${noProfile ? html`<p class="lock-note" id="inv-pot-none">There is no active member to add an investment pot to.</p>` : null}

@@ -1,15 +1,17 @@
 // The period's savings pots: what each holds (set outright), money put aside
 // into one, and the moves in and out of the pots that the period records.
-import { html } from '../lib.js';
+import { html, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { friendlyDate, money, plainAmount } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
 import { Card, Money, TextField, AmountField, SelectField, Empty, useForm, useDraft } from '../ui/controls.js';
-import { potEntries, potTotal, potChoices, potFlows, potActivity, savingsPreview, savingsSources, potLabel,
+import { heldTotals } from '../model/periods.js';
+import { potEntries, potRows, heldTotal, potTotal, potChoices, potFlows, potActivity, savingsPreview, savingsSources, potLabel,
   SAVINGS_REASON, WAGE } from './figures.js';
 
 function PotRow({ pot, symbol, busy }) {
+  const heldId = useId();
   const stored = plainAmount(pot.amount);
   const [value, setValue, fields] = useDraft(stored, amountValue);
   const changed = amountValue(value) !== amountValue(stored);
@@ -22,7 +24,8 @@ function PotRow({ pot, symbol, busy }) {
     <li>
       <form ref=${fields} class="pot-row" onSubmit=${save} aria-label=${`Pot ${potLabel(pot.name)}`}>
         <${AmountField} label=${potLabel(pot.name)} symbol=${symbol} required value=${value}
-          onInput=${(e) => setValue(e.currentTarget.value)} />
+          onInput=${(e) => setValue(e.currentTarget.value)} aria-describedby=${heldId} />
+        <span class="pot-held" id=${heldId}>held <${Money} value=${pot.held} symbol=${symbol} /></span>
         <button type="submit" class="secondary" aria-label=${`Save the pot ${potLabel(pot.name)}`}
           disabled=${busy || !changed}>Save</button>
       </form>
@@ -52,16 +55,18 @@ function AddPot({ view, busy }) {
 
 export function SavingsPots({ view, busy }) {
   const { symbol, slot, period } = view;
-  const pots = potEntries(slot);
+  const held = heldTotals(view.index, view.periodName, view.profileIndex);
+  const pots = potRows(slot, held);
   const flows = potFlows(period, slot);
   return html`
     <${Card} title="Savings pots">
       <div class="figures savings-figures">
-        <div class="figure"><span class="figure-label">In your pots</span><${Money} value=${potTotal(slot)} symbol=${symbol} className="figure-value" /></div>
+        <div class="figure"><span class="figure-label">Held in your pots</span><${Money} value=${heldTotal(held)} symbol=${symbol} className="figure-value" /></div>
+        <div class="figure"><span class="figure-label">Into your pots this period</span><${Money} value=${potTotal(slot)} symbol=${symbol} className="figure-value" /></div>
         <div class="figure"><span class="figure-label">From your wage</span><${Money} value=${flows.fromWage} symbol=${symbol} className="figure-value" /></div>
         <div class="figure"><span class="figure-label">Invested from pots</span><${Money} value=${flows.invested} symbol=${symbol} className="figure-value" /></div>
       </div>
-      <p class="field-hint">What each pot holds in this period. Saving a new amount replaces the old one; nothing is booked.</p>
+      <p class="field-hint">Each field is what went into the pot this period, and "held" what it holds over every period up to this one. Saving a new amount replaces this period\u2019s; nothing is booked.</p>
       ${pots.length === 0 ? html`<${Empty}>This period has no savings pots.<//>` : html`
         <ul class="pot-list">${pots.map((p) => html`<${PotRow} key=${p.name} pot=${p} symbol=${symbol} busy=${busy} />`)}</ul>`}
       <${AddPot} view=${view} busy=${busy} />

@@ -1,4 +1,4 @@
-// The Settings screen: the user's name and category lists, updates, the
+// The Settings screen: the user's name, the look of the page, the currency and category lists, updates, the
 // household's files (export, backup, restore) and its earlier versions.
 import { html } from '../lib.js';
 import { UserName, CategoryLists } from './categories.js';
@@ -6,6 +6,7 @@ import { Updates } from './updates.js';
 import { CsvExport, Backup } from './data_files.js';
 import { KeptVersions } from './kept_versions.js';
 import { Appearance } from './appearance.js';
+import { CurrencyChoice } from './currency.js';
 
 export function Settings({ view, busy }) {
   return html`
@@ -15,6 +16,7 @@ export function Settings({ view, busy }) {
         <div class="column">
           <${UserName} view=${view} busy=${busy} />
           <${Appearance} />
+          <${CurrencyChoice} view=${view} busy=${busy} />
           <${Updates} />
         </div>
         <div class="column">

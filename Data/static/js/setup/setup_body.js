@@ -2,7 +2,7 @@
 // whole records for the profile's core expenses, debts and cards, and clean
 // category lists.
 import { amountValue } from '../core/numbers.js';
-import { currencyByCode } from './currencies.js';
+import { currencyByCode } from '../model/currencies.js';
 
 const named = (rows) => rows.filter((r) => typeof r.name === 'string' && r.name.trim() !== '');
 

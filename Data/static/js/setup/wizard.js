@@ -4,7 +4,7 @@ import { api } from '../core/api.js';
 import { act } from '../core/store.js';
 import { money } from '../core/format.js';
 import { TextField, AmountField, SelectField } from '../ui/controls.js';
-import { CURRENCIES, currencyByCode, currencyLabel } from './currencies.js';
+import { CURRENCIES, currencyByCode, currencyLabel } from '../model/currencies.js';
 import { setupBody, emptyWizard, cleanList, namelessRows } from './setup_body.js';
 
 const STEPS = ['About you', 'Income and fixed costs', 'Debts and cards', 'Categories', 'Check and finish'];

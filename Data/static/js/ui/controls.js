@@ -1,7 +1,7 @@
 // Shared controls: every input has a visible label, every action is a real
 // button, dialogs are native modal dialogs, so the keyboard reaches everything.
 import { html, useEffect, useRef, useState, useId } from '../lib.js';
-import { money } from '../core/format.js';
+import { money, dateOrder, typedDate, readTypedDate } from '../core/format.js';
 import { amountProblem } from '../core/numbers.js';
 import { getState } from '../core/store.js';
 import { followStored, typingIn } from './draft.js';
@@ -58,6 +58,7 @@ export function Money({ value, symbol, className = '' }) {
 // Fields name their control through for/id, so a control's name is its label
 // alone (not a hint, a currency symbol or an option's text).
 export function TextField({ label, value, onInput, type = 'text', required, placeholder, hint, inputRef, ...rest }) {
+  if (type === 'date') return html`<${DateField} label=${label} value=${value} onInput=${onInput} required=${required} hint=${hint} inputRef=${inputRef} ...${rest} />`;
   const id = useId();
   return html`
     <div class="field">
@@ -65,6 +66,47 @@ export function TextField({ label, value, onInput, type = 'text', required, plac
       <input id=${id} type=${type} value=${value} onInput=${onInput} required=${required} placeholder=${placeholder}
         ref=${inputRef} aria-describedby=${hint ? `${id}-hint` : undefined} ...${rest} />
       ${hint ? html`<span class="field-hint" id=${`${id}-hint`}>${hint}</span>` : null}
+    </div>`;
+}
+
+// A date is typed as text in the locale's order ("05/03/2025" in en-GB),
+// since a native date input shows whatever order its engine picks while the
+// page reads dates in the locale's. value and onInput keep the day form
+// ("2025-03-05"), '' while the text is no date, which the field then names.
+function DateField({ label, value, onInput, required, hint, inputRef, ...rest }) {
+  const id = useId();
+  const own = useRef(null);
+  const [text, setText] = useState(() => typedDate(value));
+  const sent = useRef(value);
+  // A value set from outside (a reset, a new period) replaces what is typed.
+  useEffect(() => {
+    if (value !== sent.current) { sent.current = value; setText(typedDate(value)); }
+  }, [value]);
+  const { hint: order } = dateOrder();
+  const problem = text.trim() !== '' && !readTypedDate(text) ? `Type the date as ${order}.` : '';
+  useEffect(() => { if (own.current) own.current.setCustomValidity(problem); }, [problem]);
+  const attach = (el) => {
+    own.current = el;
+    if (typeof inputRef === 'function') inputRef(el);
+    else if (inputRef) inputRef.current = el;
+  };
+  const input = (e) => {
+    const typed = e.currentTarget.value;
+    setText(typed);
+    const day = readTypedDate(typed) || '';
+    sent.current = day;
+    const target = { value: day, type: 'date', checked: false, name: e.currentTarget.name };
+    if (onInput) onInput({ currentTarget: target, target });
+  };
+  const described = [hint ? `${id}-hint` : '', problem ? `${id}-error` : ''].filter(Boolean).join(' ') || undefined;
+  return html`
+    <div class="field">
+      <label class="field-label" for=${id}>${label}</label>
+      <input id=${id} type="text" inputmode="numeric" autocomplete="off" spellcheck="false" value=${text} onInput=${input}
+        required=${required} placeholder=${order} ref=${attach} ...${rest}
+        aria-invalid=${problem ? 'true' : undefined} aria-describedby=${described} />
+      ${hint ? html`<span class="field-hint" id=${`${id}-hint`}>${hint}</span>` : null}
+      ${problem ? html`<span class="field-error" id=${`${id}-error`}>${problem}</span>` : null}
     </div>`;
 }
 

@@ -1,6 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { upcomingRows, dueDay, dueDayText, ordinal } from '../../../../Data/static/js/model/bills.js';
+import { setLocale } from '../../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 test('next due dates are listed soonest first, ties in stored order', () => {
   const answer = [

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { periodTotals, budgetCategorySpending, spendingByCategory, spendState } from '../../../../Data/static/js/model/budget.js';
+import { periodTotals, budgetCategorySpending, spendingByCategory, spendState, moneyMoved } from '../../../../Data/static/js/model/budget.js';
 
 const expense = (amount, extra = {}) => ({ category: 'MISC', amount, budget_category: '', ...extra });
 
@@ -38,4 +38,20 @@ test('spending by category, largest first', () => {
   const slot = { additional_expenses: [expense(5, { category: 'Fun' }), expense(20, { category: 'Food' }),
     expense(2, { category: '' }), expense(3, { category: 'Fun' }), expense(-1, { category: 'Refund' })] };
   assert.deepEqual(spendingByCategory(slot), [{ name: 'Food', amount: 20 }, { name: 'Fun', amount: 8 }, { name: 'MISC', amount: 2 }]);
+});
+
+test('money moved to savings, investments and the joint account is not spending', () => {
+  const slot = { additional_expenses: [
+    expense(50, { category: 'MISC', reason: 'Savings contribution \u2014 Emergency' }),
+    expense(25.5, { category: 'MISC', reason: 'Investment \u2014 ISA' }),
+    expense(40, { category: 'GROCERIES', reason: 'Top-up', is_topup: true }),
+    expense(10, { category: 'MISC', reason: 'Top-up', is_topup: 'yes' }),
+    expense(7, { category: 'MISC', reason: 'Parking', is_topup: false }),
+    expense(3, { category: 'Fun', reason: 'Investment in a board game' }),
+    expense(1, { category: 'MISC', reason: 'savings contribution \u2014 lower case is typed, not made' }),
+    'junk',
+  ] };
+  assert.deepEqual(spendingByCategory(slot), [{ name: 'MISC', amount: 8 }, { name: 'Fun', amount: 3 }]);
+  assert.deepEqual(moneyMoved(slot), { savings: 50, topups: 50, investments: 25.5, total: 125.5 });
+  assert.deepEqual(moneyMoved(null), { savings: 0, topups: 0, investments: 0, total: 0 });
 });

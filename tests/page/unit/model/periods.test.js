@@ -2,6 +2,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { currentName, activeSlot, periodList, newPeriodDefaults, deletionSummary, isLocked, entryDate, indexOfDocument,
   memberFigures } from '../../../../Data/static/js/model/periods.js';
+import { setLocale } from '../../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 const period = (start, end, extra = {}) => ({ period_start: start, period_end: end, locked: false, profiles: {}, ...extra });
 // An entry of the view's index of periods.
