@@ -36,6 +36,8 @@ char32_t lower(char32_t c) {
   return c;
 }
 
+char ascii_lower(char b) { return b >= 'A' && b <= 'Z' ? static_cast<char>(b + 0x20) : b; }
+
 // s in lower case, into out (reused, so that folding thousands of texts
 // allocates once).
 void fold_into(std::string_view s, std::string& out) {
@@ -43,7 +45,7 @@ void fold_into(std::string_view s, std::string& out) {
   for (std::size_t i = 0; i < s.size();) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
-      out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b + 0x20) : static_cast<char>(b));
+      out.push_back(ascii_lower(static_cast<char>(b)));
       ++i;
       continue;
     }
@@ -76,6 +78,7 @@ std::optional<Date> parse_slash_form(std::string_view s) {
 
 struct Filters {
   std::optional<std::string> text;  // folded
+  bool ascii_text = false;
   std::optional<Kind> kind;
   std::optional<std::string> category, budget_category, card;
   std::optional<double> min_amount, max_amount;
@@ -118,7 +121,11 @@ std::optional<std::string_view> read_filters(const json::object& body, Filters& 
     if (!v->is_string()) return "The search text must be text.";
     std::string folded;
     fold_into(v->get_string(), folded);
-    if (!folded.empty()) f.text = std::move(folded);
+    if (!folded.empty()) {
+      f.ascii_text = std::all_of(folded.begin(), folded.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+      f.text = std::move(folded);
+    }
   }
   if (const json::value* v = given(body, "kind")) {
     auto it = std::find(std::begin(KIND_NAMES), std::end(KIND_NAMES),
@@ -232,7 +239,12 @@ class Search {
   }
 
   bool text_found(std::string_view s) {
-    if (s.empty()) return false;
+    if (s.size() < f_.text->size()) return false;
+    if (f_.ascii_text) {
+      // Only ASCII can match an ASCII needle: compared in place, nothing copied.
+      auto same = [](char a, char b) { return ascii_lower(a) == b; };
+      return std::search(s.begin(), s.end(), f_.text->begin(), f_.text->end(), same) != s.end();
+    }
     fold_into(s, folded_);
     return folded_.find(*f_.text) != std::string::npos;
   }
