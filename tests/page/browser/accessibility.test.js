@@ -50,6 +50,7 @@ const CASES = [
   screen('savings', 'Savings'),
   screen('liabilities', 'Debts and bills'),
   screen('trends', 'Trends'),
+  screen('search', 'Search'),
   screen('household', 'Household'),
   screen('settings', 'Settings'),
   {
