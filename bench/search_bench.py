@@ -16,18 +16,14 @@ Goal: every search the page sends (at most 200 listed) answered within 100 ms
 (median); the best time of each is printed too, as the least a busy machine
 adds."""
 import argparse
-import http.client
 import json
 import os
 import shutil
-import socket
 import statistics
-import subprocess
-import sys
 import tempfile
 import time
 
-from bench_server import start_server, stop_server
+from bench_server import request, start_on_heavy_household, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOAL_MS = 100.0
@@ -46,18 +42,6 @@ SEARCHES = [
 LARGE = ("no filter, 5,000 listed", {"limit": 5000})
 
 
-def request(conn, method, path, body=None):
-    headers = {"Host": "127.0.0.1:5050"}
-    if body is not None:
-        headers["Content-Type"] = "application/json"
-    conn.request(method, path, body=body, headers=headers)
-    r = conn.getresponse()
-    data = r.read()
-    if r.status != 200:
-        raise SystemExit(f"{method} {path} {body}: status {r.status}: {data[:200]!r}")
-    return data
-
-
 def once(fn):
     t0 = time.perf_counter()
     fn()
@@ -72,21 +56,7 @@ def main():
 
     folder = tempfile.mkdtemp(prefix="velmora-search-bench-")
     try:
-        data_file = os.path.join(folder, "velmora_data.json")
-        subprocess.run([sys.executable, os.path.join(HERE, "make_heavy_doc.py"), data_file], check=True)
-        size = os.path.getsize(data_file)
-        try:
-            socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
-            raise SystemExit("port 5050 is busy: stop whatever listens there first")
-        except OSError:
-            pass
-
-        def connected():
-            conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)
-            request(conn, "POST", "/api/heartbeat")
-            return conn
-
-        proc, conn = start_server(a.server, folder, connected)
+        proc, conn, _, size = start_on_heavy_household(a.server, folder)
         searches = SEARCHES + [LARGE]
         bodies = [json.dumps(filters) for _, filters in searches]
         metas, views = [], []
