@@ -11,34 +11,18 @@ compact sorted form), the view's reads beside GET /api/data (they parse the
 same file but answer one period's body) and the server's peak memory against
 the file's size (goal: under 5x)."""
 import argparse
-import http.client
 import json
 import os
 import shutil
-import socket
 import statistics
-import subprocess
-import sys
 import tempfile
 import time
 
-from bench_server import start_server, stop_server
+from bench_server import request, start_on_heavy_household, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # An expense of the current period; the heavy document's last period is open.
 EXPENSE_BODY = '{"amount": 12.5, "category": "FOOD", "reason": "bench \\u2014 shop", "date": "2025-03-10"}'
-
-
-def request(conn, method, path, body=None):
-    headers = {"Host": "127.0.0.1:5050"}
-    if body is not None:
-        headers["Content-Type"] = "application/json"
-    conn.request(method, path, body=body, headers=headers)
-    r = conn.getresponse()
-    data = r.read()
-    if r.status != 200:
-        raise SystemExit(f"{method} {path}: status {r.status}")
-    return data
 
 
 def timed(fn, runs):
@@ -66,20 +50,7 @@ def main():
 
     folder = tempfile.mkdtemp(prefix="velmora-bench-")
     try:
-        data_file = os.path.join(folder, "velmora_data.json")
-        subprocess.run([sys.executable, os.path.join(HERE, "make_heavy_doc.py"), data_file], check=True)
-        size = os.path.getsize(data_file)
-        try:
-            socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
-            raise SystemExit("port 5050 is busy: stop whatever listens there first")
-        except OSError:
-            pass
-        def connected():
-            conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)
-            request(conn, "POST", "/api/heartbeat")
-            return conn
-
-        proc, conn = start_server(a.server, folder, connected)
+        proc, conn, data_file, size = start_on_heavy_household(a.server, folder)
         try:
             change = timed(lambda: request(conn, "POST", "/api/goal/add", '{"name": "bench", "target": 10}'), a.runs)
             expense = timed(lambda: request(conn, "POST", "/api/personal/expense/add", EXPENSE_BODY), a.runs)

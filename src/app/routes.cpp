@@ -6,6 +6,7 @@
 #include "household/history.h"
 #include "household/periods.h"
 #include "household/profiles.h"
+#include "household/search.h"
 #include "household/setup.h"
 #include "household/view.h"
 #include "joint/ledger.h"
@@ -39,6 +40,8 @@ RouteTable route_table(Shell& shell) {
       // beside the documented table: one period's body and every period's figures
       reads("GET", "/api/view", B::None, api_view),
       reads("POST", "/api/view", B::Json, api_view_period),
+      // beside the documented table: entries of every period found by their texts and filters
+      reads("POST", "/api/search", B::Json, api_search),
       // beside the documented table: the history of versions, undo and redo
       changes("POST", "/api/undo", B::Lenient, api_undo),
       changes("POST", "/api/redo", B::Lenient, api_redo),

@@ -87,7 +87,7 @@ export function App() {
       <div class="topbar-row">
         <span class="brand">Velmora</span>
         <nav class="tabs" aria-label="Screens">
-          ${SCREENS.map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
+          ${SCREENS.filter((s) => s.tab !== false).map((s) => html`<a href=${`#${s.id}`} class="tab" aria-current=${s === screen ? 'page' : undefined}>${s.label}</a>`)}
         </nav>
         ${ready ? html`<${UndoButtons} journal=${state.journal} busy=${state.busy} />` : null}
         <span class="who">${!ready ? '' : view.profile && view.profile.name ? view.profile.name : view.userName}</span>

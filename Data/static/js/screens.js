@@ -6,6 +6,7 @@ import { Joint } from './joint/joint.js';
 import { Savings } from './savings/savings.js';
 import { Liabilities } from './liabilities/liabilities.js';
 import { Trends } from './trends/trends.js';
+import { Search } from './search/search.js';
 import { Household } from './household/household.js';
 import { Settings } from './settings/settings.js';
 
@@ -18,6 +19,8 @@ export const SCREENS = [
   { id: 'trends', label: 'Trends', component: Trends },
   { id: 'household', label: 'Household', component: Household },
   { id: 'settings', label: 'Settings', component: Settings },
+  // Reached from the period bar rather than a tab of its own.
+  { id: 'search', label: 'Search', component: Search, tab: false },
 ];
 
 export function screenById(id) {

@@ -63,6 +63,7 @@ const CASES = [
   screen('savings', 'Savings'),
   screen('liabilities', 'Debts and bills'),
   screen('trends', 'Trends'),
+  screen('search', 'Search'),
   screen('household', 'Household'),
   screen('settings', 'Settings'),
   ...[['overview', 'Overview'], ['personal', 'Personal'], ['joint', 'Joint account'], ['savings', 'Savings'],

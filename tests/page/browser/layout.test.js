@@ -34,7 +34,8 @@ test('each screen fits from 1024x700 to 1920x1080 and names every control', asyn
     // At once too: charts drawn for the wider window are redrawn a moment later.
     const resized = await overflow();
     assert.ok(resized <= 0, `the window made ${width}x${height} runs ${resized}px off the side before it settles`);
-    for (const screen of SCREENS) {
+    // The search has no tab: it is reached from the period bar.
+    for (const screen of [...SCREENS, 'search']) {
       await page.goto(`http://127.0.0.1:5050/#${screen}`);
       await page.getByRole('navigation', { name: 'Screens' }).waitFor();
       await page.locator('main.screen .card').first().waitFor();

@@ -105,6 +105,56 @@ test('keys pressed in the period list while a switch runs move it once', async (
   assert.equal(await select.inputValue(), months[1].name, 'the list shows the current period');
 });
 
+test('the period list is grouped by year and, when long, narrowed by what is typed', async (t) => {
+  const NAMES = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September',
+    'October', 'November', 'December'];
+  const month = (y, m) => period(`1 ${NAMES[m - 1]} ${y} \u2192 28 ${NAMES[m - 1]} ${y}`,
+    { period_start: `${y}-${String(m).padStart(2, '0')}-01`, period_end: `${y}-${String(m).padStart(2, '0')}-28` });
+  // Twelve periods and one without dates: a short list, without a finder.
+  const short = [...[11, 12].map((m) => month(2023, m)), ...NAMES.slice(0, 9).map((_, i) => month(2024, i + 1)),
+    period('Holiday fund review', { period_start: '', period_end: '' })];
+  const long = [...short, month(2025, 1), month(2025, 2)];
+  const docOf = (list) => household({ periods: Object.fromEntries(list.map((p) => [p.name, p])),
+    current: '1 February 2025 \u2192 28 February 2025' });
+
+  let server = await serverFor(t, { doc: docOf(short.concat([month(2025, 2)]).slice(1)) });
+  let page = await pageFor(t, browser);
+  const find = () => page.getByRole('searchbox', { name: 'Find a period' });
+  await page.getByLabel('Period', { exact: true }).waitFor();
+  assert.equal(await find().count(), 0, 'twelve periods need no finder');
+  await page.close();
+  await server.stop();
+
+  server = await serverFor(t, { doc: docOf(long) });
+  page = await pageFor(t, browser);
+  const select = page.getByLabel('Period', { exact: true });
+  const groups = () => select.locator('optgroup').evaluateAll((gs) =>
+    gs.map((g) => [g.label, [...g.querySelectorAll('option')].map((o) => o.textContent)]));
+  const all = await groups();
+  assert.deepEqual(all.map(([label, options]) => [label, options.length]),
+    [['2025', 2], ['2024', 9], ['2023', 2], ['Without dates', 1]]);
+  assert.deepEqual(all[0][1], ['1 February 2025 \u2192 28 February 2025', '1 January 2025 \u2192 28 January 2025'],
+    'newest first');
+
+  await find().fill('march');
+  await page.getByText('1 of 14 periods').waitFor();
+  // The period shown stays, so the list can still show it.
+  assert.deepEqual(await groups(), [
+    ['2025', ['1 February 2025 \u2192 28 February 2025']],
+    ['2024', ['1 March 2024 \u2192 28 March 2024']],
+  ]);
+  await find().fill('2023 DEC');
+  await page.getByText('1 of 14 periods').waitFor();
+  await screenshot(page, 'period-picker-found');
+  await select.selectOption('1 December 2023 \u2192 28 December 2023');
+  await page.waitForFunction(() => document.querySelector('main').getAttribute('aria-busy') === 'false');
+  assert.equal(await select.inputValue(), '1 December 2023 \u2192 28 December 2023');
+  assert.equal(server.readDoc().current_period, '1 December 2023 \u2192 28 December 2023');
+  await find().fill('nothing of the kind');
+  await page.getByText('No period found').waitFor();
+  assert.deepEqual(await groups(), [['2023', ['1 December 2023 \u2192 28 December 2023']]]);
+});
+
 test('a locked period disables what it refuses, with the reason', async (t) => {
   const server = await serverFor(t, { doc: household() });
   const page = await pageFor(t, browser);

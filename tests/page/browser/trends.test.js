@@ -80,6 +80,34 @@ test('trends across periods, debt and card balances from the snapshots, and goal
   assert.deepEqual(page.pageErrors, []);
 });
 
+test('the trends show the range of periods chosen', async (t) => {
+  await serverFor(t, { doc: threeMonths() });
+  const page = await pageFor(t, browser, { hash: '#trends' });
+  const money = page.getByRole('region', { name: 'Money across periods' });
+  const range = page.getByRole('group', { name: 'Periods shown' });
+  assert.deepEqual(await range.getByLabel('From period').locator('option').allTextContents(),
+    ['The first', JAN, FEB, PERIOD], 'oldest first');
+
+  await range.getByLabel('From period').selectOption(FEB);
+  await money.getByRole('img', { name: /across 2 periods, from 1 Feb 2025 to 1 Mar 2025$/ }).waitFor();
+  assert.deepEqual(await numbers(money), ['PeriodMoney inMoney outSavings',
+    `${FEB}£2,500.00£1,002.40£150.00`, `${PERIOD}£2,500.00£1,002.40£150.00`]);
+  const debts = page.getByRole('region', { name: 'Debt balances' });
+  assert.deepEqual(await numbers(debts), ['PeriodLoan', `${FEB}£4,000.00`, `${PERIOD}£3,700.00`]);
+
+  await range.getByLabel('To period').selectOption(JAN);
+  await money.getByRole('img', { name: /across 2 periods, from 1 Jan 2025 to 1 Feb 2025$/ }).waitFor();
+  const cards = page.getByRole('region', { name: 'Card balances' });
+  assert.deepEqual(await numbers(cards), ['PeriodVisa', `${JAN}\u2014`, `${FEB}£250.50`]);
+  await range.getByLabel('From period').selectOption(JAN);
+  await cards.getByText('No card balances recorded in these periods.').waitFor();
+  await screenshot(page, 'trends-range');
+
+  await range.getByRole('button', { name: 'Show every period' }).click();
+  await money.getByRole('img', { name: /across 3 periods/ }).waitFor();
+  assert.deepEqual(page.pageErrors, []);
+});
+
 test('a household without periods or goals says what the charts will show', async (t) => {
   const doc = household({ periods: {}, current: '' });
   doc.goals = [];

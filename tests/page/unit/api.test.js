@@ -17,7 +17,7 @@ function fakeFetch(status, type, text) {
 const OK = ['application/json', '{"ok":true}\n'];
 
 // Every route of the interface apart from the page itself.
-const ROUTES = `GET /api/view, POST /api/view, POST /api/undo, POST /api/redo, GET /api/versions,
+const ROUTES = `GET /api/view, POST /api/view, POST /api/search, POST /api/undo, POST /api/redo, GET /api/versions,
 POST /api/versions/restore, GET /api/data, GET /api/document, GET /api/meta, POST /api/save, POST /api/setup, POST /api/config/update, POST /api/currency,
 POST /api/period/new, POST /api/period/select, POST /api/period/lock, POST /api/period/delete, POST /api/notes/update,
 POST /api/profile/edit, POST /api/profile/delete, POST /api/joint/transaction/add, POST /api/joint/transaction/delete,

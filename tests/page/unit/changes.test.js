@@ -19,7 +19,7 @@ test('a change reads by the route it came through, and an unknown route reads as
 });
 
 // Posts that change nothing stored: no undo or version can name them.
-const NOT_CHANGES = ['/api/view', '/api/set_title', '/api/restart', '/api/heartbeat',
+const NOT_CHANGES = ['/api/view', '/api/search', '/api/set_title', '/api/restart', '/api/heartbeat',
   '/api/update/download'];
 
 test('every route through which the page changes the household has words', async () => {

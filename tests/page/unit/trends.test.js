@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { periodSeries, balanceSeries, goalProgress } from '../../../Data/static/js/trends/series.js';
+import { periodSeries, balanceSeries, goalProgress, rangeChoices, indexInRange } from '../../../Data/static/js/trends/series.js';
 import { setLocale } from '../../../Data/static/js/core/numbers.js';
 
 // Dates below read as the en-GB locale writes them.
@@ -48,4 +48,26 @@ test('goal progress reads any stored goal, a zero target giving no progress', ()
     { name: 'Sofa', current: 300, target: 1200, fraction: 0.25 },
     { name: 'Zero', current: 0, target: 0, fraction: 0 },
   ]);
+});
+
+test('a range runs from one period to another in the charts\u2019 order, both included', () => {
+  assert.deepEqual(rangeChoices(index).map((c) => c.value), ['January', 'February', 'March', 'Undated']);
+  const cases = [
+    ['', '', ['January', 'February', 'March', 'Undated']],
+    ['February', '', ['February', 'March', 'Undated']],
+    ['', 'February', ['January', 'February']],
+    ['February', 'March', ['February', 'March']],
+    ['March', 'March', ['March']],
+    ['March', 'January', ['January', 'February', 'March'], 'the wrong way round'],
+    ['Gone', 'February', ['January', 'February'], 'a period that no longer exists leaves its end open'],
+    [null, undefined, ['January', 'February', 'March', 'Undated']],
+  ];
+  for (const [from, to, names, why] of cases) {
+    const within = indexInRange(index, from, to);
+    assert.deepEqual(within.map((e) => e.name), names, why || `${from}..${to}`);
+    // the series follow the range, figures and all
+    assert.deepEqual(periodSeries(within, 1).names, names);
+  }
+  assert.deepEqual(periodSeries(indexInRange(index, 'February', 'March'), 1).moneyIn, [2200, 2100]);
+  assert.deepEqual(indexInRange([], 'a', 'b'), []);
 });

@@ -53,7 +53,7 @@ const REFUSALS = {
 
 // Routes whose refusals are written for the person reading them: their text
 // is shown as it stands.
-const PLAIN_REFUSALS = new Set(['/api/view', '/api/undo', '/api/redo', '/api/versions/restore']);
+const PLAIN_REFUSALS = new Set(['/api/view', '/api/search', '/api/undo', '/api/redo', '/api/versions/restore']);
 
 // The plain words for a refusal of the route at path.
 export function refusalMessage(path, text) {
@@ -136,6 +136,10 @@ export const api = {
   // would take back or bring again.
   view: () => get('/api/view'),
   viewPeriod: (name) => post('/api/view', { period: name }),
+  // Entries of every period and member that pass the filters (text, kind,
+  // category, budget_category, card, min_amount, max_amount, from, to, limit):
+  // {matches, count, total, spent, received, truncated}; reads only.
+  search: (filters) => post('/api/search', filters),
 
   // the journal of changes: each change can be taken back, and the household
   // as it was before any kept change brought back

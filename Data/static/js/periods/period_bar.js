@@ -1,12 +1,13 @@
 // The period strip: choose the period, make a new one, lock or unlock it, and
 // delete it after saying what goes with it.
-import { html, useState, useMemo } from '../lib.js';
+import { html, useState, useMemo, useId } from '../lib.js';
 import { api } from '../core/api.js';
 import { act, getState } from '../core/store.js';
 import { friendlyDate, dayForm, parseDate, longDate } from '../core/format.js';
 import { amountValue } from '../core/numbers.js';
-import { ConfirmDialog, FormDialog, TextField, AmountField, SelectField } from '../ui/controls.js';
+import { ConfirmDialog, FormDialog, TextField, AmountField } from '../ui/controls.js';
 import { periodList, newPeriodDefaults, deletionSummary, newPeriodProblem, indexEntry } from '../model/periods.js';
+import { periodGroups, foundCount } from './picker.js';
 
 function plural(n, one, many = `${one}s`) {
   return `${n} ${n === 1 ? one : many}`;
@@ -67,6 +68,38 @@ export function DeletePeriodDialog({ view, name, open, onClose, busy }) {
     <//>`;
 }
 
+// Up to a year of periods is scanned at a glance; beyond, the picker offers a finder.
+const FINDER_FROM = 13;
+
+// The picker: the periods by year, newest first, and, for a long list, a
+// field that narrows them to those whose name or days hold what is typed (the
+// period shown always stays, so the picker can show it).
+function PeriodPicker({ name, periods, busy, onChange, onKeyDown }) {
+  const id = useId();
+  const [query, setQuery] = useState('');
+  const groups = useMemo(() => periodGroups(periods, query, name), [periods, query, name]);
+  const found = foundCount(groups, query, name);
+  const narrowed = query.trim() !== '';
+  const option = (x) => html`<option value=${x.name} selected=${x.name === name}>${x.name}${x.locked ? ' (locked)' : ''}</option>`;
+  return html`
+    <div class="field inline period-select">
+      <label class="field-label" for=${id}>Period</label>
+      <select id=${id} value=${name || ''} onChange=${onChange} onKeyDown=${onKeyDown}
+        disabled=${busy || periods.length === 0} aria-describedby=${narrowed ? `${id}-found` : undefined}>
+        ${name === null ? html`<option value="" selected>${periods.length ? 'Choose a period' : 'No periods yet'}</option>` : null}
+        ${groups.map((g) => html`<optgroup label=${g.label}>${g.periods.map(option)}</optgroup>`)}
+      </select>
+    </div>
+    ${periods.length >= FINDER_FROM ? html`
+      <div class="field inline period-find">
+        <label class="field-label visually-hidden" for=${`${id}-find`}>Find a period</label>
+        <input id=${`${id}-find`} type="search" placeholder="Find a period" value=${query} autocomplete="off"
+          onInput=${(e) => setQuery(e.currentTarget.value)} aria-describedby=${narrowed ? `${id}-found` : undefined} />
+        ${narrowed ? html`<span class="period-found" id=${`${id}-found`} aria-live="polite">${found === 0
+          ? 'No period found' : `${found} of ${periods.length} ${periods.length === 1 ? 'period' : 'periods'}`}</span>` : null}
+      </div>` : null}`;
+}
+
 export function PeriodBar({ view, busy, onNewPeriod }) {
   const [deleting, setDeleting] = useState(false);
   const periods = useMemo(() => periodList(view.index), [view.index]);
@@ -85,14 +118,14 @@ export function PeriodBar({ view, busy, onNewPeriod }) {
     { done: view.locked ? 'Period unlocked.' : 'Period locked.' });
   return html`
     <div class="period-bar" role="group" aria-label="Budget period">
-      <${SelectField} label="Period" className="inline period-select" value=${name || ''} onChange=${select}
-        disabled=${busy || periods.length === 0} onKeyDown=${holdKeys}
-        options=${[...(name === null ? [{ value: '', label: periods.length ? 'Choose a period' : 'No periods yet' }] : []),
-          ...periods.map((x) => ({ value: x.name, label: `${x.name}${x.locked ? ' (locked)' : ''}` }))]} />
+      <${PeriodPicker} name=${name} periods=${periods} busy=${busy} onChange=${select} onKeyDown=${holdKeys} />
       ${p ? html`
         <span class="period-dates">${friendlyDate(p.period_start)} \u2013 ${friendlyDate(p.period_end)}</span>
         ${view.locked ? html`<span class="badge locked">Locked</span>` : html`<span class="badge open">Open</span>`}` : null}
       <div class="period-actions">
+        <a class="search-link" href="#search" title="Search all periods">
+          <svg viewBox="0 0 16 16" aria-hidden="true" focusable="false"><circle cx="7" cy="7" r="4.5" fill="none" stroke="currentColor" stroke-width="1.6" /><path d="M10.4 10.4 14 14" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" /></svg>
+          <span class="search-word">Search all periods</span></a>
         <button type="button" class="primary" onClick=${onNewPeriod} disabled=${busy}>New period</button>
         ${p ? html`
           <button type="button" class="secondary" onClick=${toggleLock} disabled=${busy}>${view.locked ? 'Unlock period' : 'Lock period'}</button>
@@ -102,4 +135,3 @@ export function PeriodBar({ view, busy, onNewPeriod }) {
         onClose=${() => setDeleting(false)} busy=${busy} />` : null}
     </div>`;
 }
-

@@ -23,6 +23,27 @@ function chronological(index, position) {
 
 const figure = (v) => round2(fval(v));
 
+// The periods a range can start and end at, in the charts' order (oldest
+// first, undated last), as a list's options.
+export function rangeChoices(index) {
+  return chronological(index, 0).map((p) => ({ value: p.name, label: p.name }));
+}
+
+// The index entries from the period named from to the one named to, both
+// included, in the charts' order. An end that names no period (or none) is
+// left open; ends given the wrong way round are taken the other way.
+export function indexInRange(index, from, to) {
+  const order = chronological(index, 0);
+  const at = (name, open) => {
+    const i = name ? order.findIndex((p) => p.name === name) : -1;
+    return i < 0 ? open : i;
+  };
+  let first = at(from, 0);
+  let last = at(to, order.length - 1);
+  if (first > last) [first, last] = [last, first];
+  return order.slice(first, last + 1).map((p) => p.entry);
+}
+
 // {labels, names, moneyIn, moneyOut, savings}: one entry per period.
 export function periodSeries(index, position) {
   const out = { labels: [], names: [], moneyIn: [], moneyOut: [], savings: [] };
