@@ -114,16 +114,20 @@ const std::vector<std::string>* names_for(std::string_view role) {
        {"date", "transaction date", "posting date", "booking date", "posted date", "value date",
         "buchungstag", "buchungsdatum", "datum", "valuta", "wertstellung", "date opération",
         "fecha"}},
-      {"amount", {"amount", "value", "transaction amount", "betrag", "umsatz", "montant",
-                  "importe", "amount (gbp)", "amount (eur)", "amount (usd)", "betrag (eur)"}},
-      {"debit", {"debit", "debit amount", "paid out", "money out", "withdrawals", "withdrawal",
-                 "out", "soll", "ausgang"}},
-      {"credit", {"credit", "credit amount", "paid in", "money in", "deposits", "deposit", "in",
-                  "haben", "eingang"}},
-      {"text", {"description", "payee", "name", "merchant", "details", "transaction description",
-                "narrative", "memo", "reference", "verwendungszweck", "buchungstext",
-                "beguenstigter/zahlungspflichtiger", "empfänger", "auftraggeber/empfänger",
-                "libellé", "concepto"}},
+      {"amount",
+       {"amount", "value", "transaction amount", "betrag", "umsatz", "montant", "importe",
+        "amount (gbp)", "amount (eur)", "amount (usd)", "betrag (eur)"}},
+      {"debit",
+       {"debit", "debit amount", "paid out", "money out", "withdrawals", "withdrawal", "out",
+        "soll", "ausgang"}},
+      {"credit",
+       {"credit", "credit amount", "paid in", "money in", "deposits", "deposit", "in", "haben",
+        "eingang"}},
+      {"text",
+       {"description", "payee", "name", "merchant", "details", "transaction description",
+        "narrative", "memo", "reference", "verwendungszweck", "buchungstext",
+        "beguenstigter/zahlungspflichtiger", "empfänger", "auftraggeber/empfänger", "libellé",
+        "concepto"}},
       {"category", {"category", "kategorie", "catégorie", "categoría"}},
   };
   auto it = names.find(role);
@@ -253,9 +257,8 @@ char decimal_mark(const std::vector<const std::string*>& cells) {
     std::size_t last = cell->find_last_of(".,");
     if (last == std::string::npos) continue;
     std::size_t digits = 0;
-    for (std::size_t k = last + 1; k < cell->size() &&
-                                   std::isdigit(static_cast<unsigned char>((*cell)[k]));
-         ++k)
+    for (std::size_t k = last + 1;
+         k < cell->size() && std::isdigit(static_cast<unsigned char>((*cell)[k])); ++k)
       ++digits;
     if (digits == 0 || digits > 2) continue;
     ((*cell)[last] == ',' ? comma : point)++;
@@ -384,8 +387,8 @@ CsvStatement csv_statement(const CsvTable& table, const ColumnMapping& m) {
     std::optional<std::string> day = dates[k] ? day_form(*dates[k], out.date_order) : std::nullopt;
     if (!day) fail("the date \"" + date_cell + "\" is not a date");
     line.date = *day;
-    auto amount_of = [&](std::optional<std::size_t> col, const std::string& name)
-        -> std::optional<double> {
+    auto amount_of = [&](std::optional<std::size_t> col,
+                         const std::string& name) -> std::optional<double> {
       const std::string& cell = cell_at(row, col, name);
       if (!col || trimmed(cell).empty()) return std::nullopt;
       auto v = read_amount(cell, out.decimal);

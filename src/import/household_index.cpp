@@ -16,7 +16,9 @@ std::string text_of(const json::object& record, std::string_view key) {
   return v && v->is_string() ? std::string(v->get_string()) : std::string();
 }
 
-long long cents(double amount) { return std::llround(std::fabs(amount) * 100.0); }
+long long cents(double amount) {
+  return std::llround(std::fabs(amount) * 100.0);
+}
 
 std::string entry_key(Family f, std::string_view day, double amount, std::string_view text) {
   return std::string(family_name(f)) + "|" + std::string(day) + "|" +
@@ -54,9 +56,12 @@ json::object* rules_map(json::object& doc, std::string_view key) {
 
 std::string_view family_name(Family f) {
   switch (f) {
-    case Family::Expense: return "expense";
-    case Family::Income: return "income";
-    case Family::Joint: return "joint";
+    case Family::Expense:
+      return "expense";
+    case Family::Income:
+      return "income";
+    case Family::Joint:
+      return "joint";
   }
   return "";
 }
@@ -97,11 +102,13 @@ HouseholdIndex::HouseholdIndex(const json::object& doc) {
       for (const auto& slot : slots->get_object()) {
         const json::object* s = slot.value().if_object();
         if (!s) continue;
-        if (const json::value* list = s->if_contains("additional_expenses"); list && list->is_array())
+        if (const json::value* list = s->if_contains("additional_expenses");
+            list && list->is_array())
           for (const json::value& x : list->get_array())
             if (const json::object* e = x.if_object())
               note(Family::Expense, *e, "reason", "category", text_of(*e, "date"));
-        if (const json::value* list = s->if_contains("additional_incomes"); list && list->is_array())
+        if (const json::value* list = s->if_contains("additional_incomes");
+            list && list->is_array())
           for (const json::value& x : list->get_array())
             if (const json::object* e = x.if_object())
               note(Family::Income, *e, "description", "allocated_to", "");
@@ -109,8 +116,8 @@ HouseholdIndex::HouseholdIndex(const json::object& doc) {
     }
   }
   const json::value* rules = doc.if_contains("import_rules");
-  const json::value* payees = rules && rules->is_object() ? rules->get_object().if_contains("payees")
-                                                         : nullptr;
+  const json::value* payees =
+      rules && rules->is_object() ? rules->get_object().if_contains("payees") : nullptr;
   if (payees && payees->is_object())
     for (const auto& kv : payees->get_object())
       if (kv.value().is_string()) rules_[kv.key()] = kv.value().get_string();

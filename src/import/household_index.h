@@ -43,7 +43,7 @@ class HouseholdIndex {
 
  private:
   std::set<std::string> ids_;
-  std::set<std::string> entries_;  // family, day, cents and payee key
+  std::set<std::string> entries_;             // family, day, cents and payee key
   std::map<std::string, std::string> used_;   // family and payee key -> category
   std::map<std::string, std::string> rules_;  // the same, from what imports recorded
   struct Span {

@@ -67,7 +67,7 @@ std::string mapping_text(const json::object& m, std::string_view key) {
 }
 
 ColumnMapping mapping_from(const json::object& m) {
-  return {mapping_text(m, "date"),  mapping_text(m, "amount"), mapping_text(m, "debit"),
+  return {mapping_text(m, "date"),   mapping_text(m, "amount"), mapping_text(m, "debit"),
           mapping_text(m, "credit"), mapping_text(m, "text"),   mapping_text(m, "category")};
 }
 
@@ -96,8 +96,7 @@ std::string default_category(Family f, const json::object& doc) {
   const json::value* list = config && config->is_object()
                                 ? config->get_object().if_contains("joint_categories")
                                 : nullptr;
-  if (list && list->is_array() && !list->get_array().empty() &&
-      list->get_array()[0].is_string())
+  if (list && list->is_array() && !list->get_array().empty() && list->get_array()[0].is_string())
     return std::string(list->get_array()[0].get_string());
   return "";
 }
@@ -110,10 +109,25 @@ std::string_view note_for(bool joint, bool money_out, bool on_card) {
   return "";
 }
 
+// Where the lines go: the target ("personal" or "joint") and the card paid with.
+struct Destination {
+  std::string target, card;
+};
+
+std::optional<Answer> read_destination(const Body& body, Destination& to) {
+  auto target = text_field(body, "target", "personal");
+  if (!target || (*target != "personal" && *target != "joint"))
+    return refuse("target must be \"personal\" or \"joint\"", 400);
+  auto card = text_field(body, "card", "");
+  if (!card) return refuse("card must be a card's name or \"\"", 400);
+  to = {*target, *card};
+  return std::nullopt;
+}
+
 struct ReadFile {
   std::string format;
-  json::object csv;         // the csv part of the answer
-  json::array accounts;     // the ofx part
+  json::object csv;      // the csv part of the answer
+  json::array accounts;  // the ofx part
   std::vector<StatementLine> lines;
 };
 
@@ -160,11 +174,8 @@ ReadFile read_file(const std::string& bytes, const json::object& doc, const Body
 
 Answer api_import_preview(Operation& op) {
   const Body& body = op.body();
-  auto target = text_field(body, "target", "personal");
-  if (!target || (*target != "personal" && *target != "joint"))
-    return refuse("target must be \"personal\" or \"joint\"", 400);
-  auto card = text_field(body, "card", "");
-  if (!card) return refuse("card must be a card's name or \"\"", 400);
+  Destination to;
+  if (auto refusal = read_destination(body, to)) return *refusal;
   auto content = text_field(body, "content", "");
   std::optional<std::string> bytes = content ? from_base64(*content) : std::nullopt;
   if (!bytes) return refuse("content must be the file's bytes in base64", 400);
@@ -178,14 +189,14 @@ Answer api_import_preview(Operation& op) {
     return refuse(e.what(), e.status);
   }
 
-  bool joint = *target == "joint";
+  bool joint = to.target == "joint";
   HouseholdIndex index(doc);
   std::set<std::string> seen;
   json::array lines;
   lines.reserve(file.lines.size());
   for (const StatementLine& s : file.lines) {
     bool out = s.amount < 0;
-    std::string kind = kind_of(joint, out, *card);
+    std::string kind = kind_of(joint, out, to.card);
     Family family = family_of(kind);
     double amount = round2(std::fabs(s.amount));
     std::string id = import_id(s.account, s.fitid, s.date, s.amount, s.name);
@@ -193,10 +204,10 @@ Answer api_import_preview(Operation& op) {
                                  : !seen.insert(id).second                       ? TWICE
                                                                                  : "";
     std::optional<std::string> period = index.period_for(s.date);
-    std::string category = index.category_for(family, s.name)
-                                .value_or(s.category.empty() ? default_category(family, doc)
-                                                             : s.category);
-    std::string_view note = note_for(joint, out, !card->empty());
+    std::string category =
+        index.category_for(family, s.name)
+            .value_or(s.category.empty() ? default_category(family, doc) : s.category);
+    std::string_view note = note_for(joint, out, !to.card.empty());
     lines.push_back(json::object{
         {"line", s.line},
         {"date", s.date},
@@ -215,11 +226,12 @@ Answer api_import_preview(Operation& op) {
         {"note", note},
     });
   }
-  json::object answer_value{{"format", file.format},
-                            {"lines", std::move(lines)},
-                            {"current_period", index.current()}};
-  if (file.format == "csv") answer_value["csv"] = std::move(file.csv);
-  else answer_value["accounts"] = std::move(file.accounts);
+  json::object answer_value{
+      {"format", file.format}, {"lines", std::move(lines)}, {"current_period", index.current()}};
+  if (file.format == "csv")
+    answer_value["csv"] = std::move(file.csv);
+  else
+    answer_value["accounts"] = std::move(file.accounts);
   return answer(std::move(answer_value));
 }
 
@@ -245,11 +257,8 @@ int line_number(const json::object& l, std::size_t place) {
 
 Answer api_import_apply(Operation& op) {
   const Body& body = op.body();
-  auto target = text_field(body, "target", "personal");
-  if (!target || (*target != "personal" && *target != "joint"))
-    return refuse("target must be \"personal\" or \"joint\"", 400);
-  auto card = text_field(body, "card", "");
-  if (!card) return refuse("card must be a card's name or \"\"", 400);
+  Destination to;
+  if (auto refusal = read_destination(body, to)) return *refusal;
   json::value lines_value = body.get("lines", json::array());
   if (!lines_value.is_array()) return refuse("lines must be a list", 400);
 
@@ -270,12 +279,11 @@ Answer api_import_apply(Operation& op) {
     auto text = [&](std::string_view key) { return mapping_text(*l, key); };
     std::string where = "Line " + std::to_string(p.line) + ": ";
     p.kind = text("kind");
-    bool joint = *target == "joint";
-    if (p.kind != "expense" && p.kind != "income" && p.kind != "card_purchase" &&
-        p.kind != "joint")
+    bool joint = to.target == "joint";
+    if (p.kind != "expense" && p.kind != "income" && p.kind != "card_purchase" && p.kind != "joint")
       return refuse(where + "kind must be expense, income, card_purchase or joint", 400);
     if ((p.kind == "joint") != joint)
-      return refuse(where + "the kind " + p.kind + " does not go to the " + *target + " target",
+      return refuse(where + "the kind " + p.kind + " does not go to the " + to.target + " target",
                     400);
     p.date = text("date");
     if (!parse_day_form(p.date) || p.date.size() != 10)
@@ -287,13 +295,12 @@ Answer api_import_apply(Operation& op) {
     p.category = text("category");
     if (p.category.empty()) p.category = default_category(family_of(p.kind), doc);
     if (p.kind == "card_purchase" &&
-        (card->empty() || !first_card_named(*get_active_profile(doc), json::string(*card))))
-      return refuse(where + "no card named \"" + *card + "\"", 400);
+        (to.card.empty() || !first_card_named(*get_active_profile(doc), json::string(to.card))))
+      return refuse(where + "no card named \"" + to.card + "\"", 400);
     p.period = text("period");
     json::value* period_value = periods ? periods->if_contains(p.period) : nullptr;
     json::object* period = period_value ? period_value->if_object() : nullptr;
-    if (!period)
-      return refuse("No period named \"" + p.period + "\"", 404);
+    if (!period) return refuse("No period named \"" + p.period + "\"", 404);
     if (p.kind != "income" && is_locked(*period))
       return refuse("The period \"" + p.period + "\" is locked", 400);
     if (!joint && get_slot(*period, position).is_detached())
@@ -336,7 +343,7 @@ Answer api_import_apply(Operation& op) {
       entry["import_id"] = p.id;
       list_created(*get_slot(period, position), "additional_incomes").push_back(std::move(entry));
     } else {
-      json::value paid_with = json::string(p.kind == "card_purchase" ? *card : "");
+      json::value paid_with = json::string(p.kind == "card_purchase" ? to.card : "");
       entry = expense_record({.category = json::string(p.category),
                               .reason = json::string(p.text),
                               .amount = p.amount,
@@ -344,7 +351,8 @@ Answer api_import_apply(Operation& op) {
                               .paid_with_card = paid_with});
       entry["import_id"] = p.id;
       list_created(*get_slot(period, position), "additional_expenses").push_back(std::move(entry));
-      if (p.kind == "card_purchase") raise_card_balance(*get_active_profile(doc), paid_with, p.amount);
+      if (p.kind == "card_purchase")
+        raise_card_balance(*get_active_profile(doc), paid_with, p.amount);
     }
     remember_category(doc, family, p.text, p.category);
   }
@@ -354,10 +362,11 @@ Answer api_import_apply(Operation& op) {
     std::vector<std::string> names;
     for (const json::value& h : header.get_array())
       if (h.is_string()) names.emplace_back(h.get_string());
-    remember_mapping(doc, header_signature(names), mapping_json(mapping_from(mapping.get_object())));
+    remember_mapping(doc, header_signature(names),
+                     mapping_json(mapping_from(mapping.get_object())));
   }
-  Answer done = answer(json::object{
-      {"ok", true}, {"added", plan.size()}, {"skipped", std::move(skipped)}});
+  Answer done =
+      answer(json::object{{"ok", true}, {"added", plan.size()}, {"skipped", std::move(skipped)}});
   done.write = true;
   return done;
 }

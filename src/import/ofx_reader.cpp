@@ -61,8 +61,7 @@ std::size_t check_nesting(std::string_view text) {
   while ((i = text.find('<', i)) != std::string_view::npos) {
     std::size_t end = text.find('>', i);
     if (end == std::string_view::npos)
-      throw ImportError("Line " + std::to_string(lines.at(i)) +
-                        ": the file ends inside a tag");
+      throw ImportError("Line " + std::to_string(lines.at(i)) + ": the file ends inside a tag");
     std::string_view tag = text.substr(i + 1, end - i - 1);
     if (tag.starts_with("?") || tag.starts_with("!")) {
       i = end + 1;
@@ -70,8 +69,8 @@ std::size_t check_nesting(std::string_view text) {
     }
     if (tag.starts_with("/")) {
       std::string name = upper(tag.substr(1));
-      auto match = std::find_if(open.rbegin(), open.rend(),
-                                [&](const Open& o) { return o.name == name; });
+      auto match =
+          std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.name == name; });
       if (match == open.rend())
         throw ImportError("Line " + std::to_string(lines.at(i)) + ": </" + name +
                           "> closes no open <" + name + ">");

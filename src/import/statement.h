@@ -14,9 +14,9 @@ struct StatementLine {
   std::string fitid;         // the bank's own id of the transaction, "" when none
   std::string date;          // YYYY-MM-DD
   double amount = 0.0;
-  std::string name;          // payee or description
+  std::string name;  // payee or description
   std::string memo;
-  std::string category;      // the file's own category, "" when none
+  std::string category;  // the file's own category, "" when none
 };
 
 // A file that cannot be read as a statement; what() is the message for the

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "import/csv_reader.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,16 +17,30 @@ TEST(CsvTable, SplitsRecordsWhateverTheSeparatorAndQuoting) {
     std::vector<std::string> last_row;
   };
   const Case cases[] = {
-      {"tab", "Date\tPayee\tAmount\n2025-03-01\tA, B; C\t-1\n", '\t', {"2025-03-01", "A, B; C", "-1"}},
-      {"semicolon beside decimal commas", "Datum;Text;Betrag\n01.03.2025;X;-1,50\n01.03.2025;Y;2,00\n",
-       ';', {"01.03.2025", "Y", "2,00"}},
-      {"comma with quoted commas", "Date,Description,Amount\n01/03/2025,\"a,b\",\"1,000.00\"\n", ',',
+      {"tab",
+       "Date\tPayee\tAmount\n2025-03-01\tA, B; C\t-1\n",
+       '\t',
+       {"2025-03-01", "A, B; C", "-1"}},
+      {"semicolon beside decimal commas",
+       "Datum;Text;Betrag\n01.03.2025;X;-1,50\n01.03.2025;Y;2,00\n",
+       ';',
+       {"01.03.2025", "Y", "2,00"}},
+      {"comma with quoted commas",
+       "Date,Description,Amount\n01/03/2025,\"a,b\",\"1,000.00\"\n",
+       ',',
        {"01/03/2025", "a,b", "1,000.00"}},
-      {"doubled quotes and a line break kept", "Date,Description,Amount\r\n01/03/2025,\"say \"\"hi\"\"\r\nthere\",1\r\n",
-       ',', {"01/03/2025", "say \"hi\"\nthere", "1"}},
-      {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "Date,Description,Amount\n01/03/2025,x,1\n", ',',
+      {"doubled quotes and a line break kept",
+       "Date,Description,Amount\r\n01/03/2025,\"say \"\"hi\"\"\r\nthere\",1\r\n",
+       ',',
+       {"01/03/2025", "say \"hi\"\nthere", "1"}},
+      {"UTF-8 byte-order mark",
+       "\xEF\xBB\xBF"
+       "Date,Description,Amount\n01/03/2025,x,1\n",
+       ',',
        {"01/03/2025", "x", "1"}},
-      {"blank lines and a trailing separator", "Date,Description,Amount,\n\n01/03/2025,x,1,\n\n", ',',
+      {"blank lines and a trailing separator",
+       "Date,Description,Amount,\n\n01/03/2025,x,1,\n\n",
+       ',',
        {"01/03/2025", "x", "1", ""}},
   };
   for (const Case& c : cases) {
@@ -54,14 +68,22 @@ TEST(CsvStatement, ReadsDatesByTheWholeColumn) {
   };
   const Case cases[] = {
       {"ISO", "2025-03-01\n2025-12-31", "YMD", {"2025-03-01", "2025-12-31"}},
-      {"day first, shown by a day past 12", "01/03/2025\n13/03/2025", "DMY",
+      {"day first, shown by a day past 12",
+       "01/03/2025\n13/03/2025",
+       "DMY",
        {"2025-03-01", "2025-03-13"}},
-      {"month first, shown by a day past 12", "03/01/2025\n03/13/2025", "MDY",
+      {"month first, shown by a day past 12",
+       "03/01/2025\n03/13/2025",
+       "MDY",
        {"2025-03-01", "2025-03-13"}},
-      {"ambiguous throughout: day first", "01/03/2025\n02/03/2025", "DMY",
+      {"ambiguous throughout: day first",
+       "01/03/2025\n02/03/2025",
+       "DMY",
        {"2025-03-01", "2025-03-02"}},
       {"dotted, two-digit year", "1.3.25\n31.12.2024", "DMY", {"2025-03-01", "2024-12-31"}},
-      {"month names", "5 Mar 2025\n05-Dec-2024\n1 Oktober 2024", "DMY",
+      {"month names",
+       "5 Mar 2025\n05-Dec-2024\n1 Oktober 2024",
+       "DMY",
        {"2025-03-05", "2024-12-05", "2024-10-01"}},
   };
   for (const Case& c : cases) {
@@ -88,10 +110,23 @@ TEST(CsvStatement, ReadsAmountsWithTheColumnsDecimalMark) {
     std::vector<double> amounts;
   };
   const Case cases[] = {
-      {"decimal comma with thousands points", {"-12,50", "1.234,56", "7"}, ',', {-12.5, 1234.56, 7}},
-      {"decimal point with thousands commas", {"-1,234.50", "3.1", "1,000"}, '.', {-1234.5, 3.1, 1000}},
-      {"currency signs, codes and spaces", {"£ 1,200.00", "-€5.00", "12.00 EUR"}, '.', {1200, -5, 12}},
-      {"signs written after or around", {"12.50-", "(3.00)", "+4.00", "\xE2\x88\x92" "2.00"}, '.',
+      {"decimal comma with thousands points",
+       {"-12,50", "1.234,56", "7"},
+       ',',
+       {-12.5, 1234.56, 7}},
+      {"decimal point with thousands commas",
+       {"-1,234.50", "3.1", "1,000"},
+       '.',
+       {-1234.5, 3.1, 1000}},
+      {"currency signs, codes and spaces",
+       {"£ 1,200.00", "-€5.00", "12.00 EUR"},
+       '.',
+       {1200, -5, 12}},
+      {"signs written after or around",
+       {"12.50-", "(3.00)", "+4.00",
+        "\xE2\x88\x92"
+        "2.00"},
+       '.',
        {-12.5, -3, 4, -2}},
   };
   for (const Case& c : cases) {
@@ -108,7 +143,8 @@ TEST(CsvStatement, ReadsAmountsWithTheColumnsDecimalMark) {
 
 TEST(CsvStatement, DebitAndCreditColumnsGiveTheSign) {
   // Some banks write debits with a minus, others without: both are money out.
-  CsvStatement s = read("Date,Paid out,Paid in\n01/03/2025,5.00,\n02/03/2025,-6.00,\n03/03/2025,,7.00\n");
+  CsvStatement s =
+      read("Date,Paid out,Paid in\n01/03/2025,5.00,\n02/03/2025,-6.00,\n03/03/2025,,7.00\n");
   ASSERT_EQ(s.lines.size(), 3u);
   EXPECT_DOUBLE_EQ(s.lines[0].amount, -5);
   EXPECT_DOUBLE_EQ(s.lines[1].amount, -6);
@@ -116,7 +152,8 @@ TEST(CsvStatement, DebitAndCreditColumnsGiveTheSign) {
 }
 
 TEST(CsvStatement, MappingGuessFindsHeaderBelowAPreambleOrNeedsHelp) {
-  CsvTable t = read_csv_table("Account,123\nExported,today\nTransaction Date,Payee,Amount\n01/03/2025,x,1\n");
+  CsvTable t = read_csv_table(
+      "Account,123\nExported,today\nTransaction Date,Payee,Amount\n01/03/2025,x,1\n");
   EXPECT_EQ(t.header, (std::vector<std::string>{"Transaction Date", "Payee", "Amount"}));
   EXPECT_EQ(t.rows.size(), 1u);
 
@@ -148,7 +185,9 @@ TEST(CsvStatement, RefusesNamingTheLine) {
       {"empty amount", "Date,Text,Amount\n01/03/2025,a,\n", plain, "Line 2: no amount"},
       {"short record", "Date,Text,Amount\n01/03/2025,a,1\n01/03/2025\n", plain,
        "Line 3: no value in the column \"Amount\""},
-      {"unknown column", "Date,Text,Amount\n01/03/2025,a,1\n", {"Date", "Sum", "", "", "", ""},
+      {"unknown column",
+       "Date,Text,Amount\n01/03/2025,a,1\n",
+       {"Date", "Sum", "", "", "", ""},
        "The file has no column named \"Sum\""},
   };
   for (const Case& c : cases) {

@@ -32,16 +32,16 @@ std::string base64(const std::string& bytes) {
 
 json::object preview_body(const std::string& bytes, const std::string& target = "personal",
                           const std::string& card = "") {
-  return {{"file_name", "statement"}, {"content", base64(bytes)}, {"target", target},
-          {"card", card}};
+  return {
+      {"file_name", "statement"}, {"content", base64(bytes)}, {"target", target}, {"card", card}};
 }
 
 // P (the current period, 5 March to 4 April 2025) and Feb before it; Alex
 // has the card Visa.
 json::object household_doc() {
   json::object doc = with_period({}, {});
-  doc["periods"].as_object()["Feb"] = period(
-      "Feb", {{"period_start", "2025-02-05"}, {"period_end", "2025-03-04"}});
+  doc["periods"].as_object()["Feb"] =
+      period("Feb", {{"period_start", "2025-02-05"}, {"period_end", "2025-03-04"}});
   first_profile(doc)["cards"] = json::array{card("Visa", 100.0)};
   return doc;
 }
@@ -52,8 +52,8 @@ json::object apply_body(const json::object& preview, const std::string& target =
   json::array lines;
   for (const json::value& l : preview.at("lines").as_array())
     if (l.at("include").as_bool()) lines.push_back(l);
-  json::object body{{"target", target}, {"card", card}, {"format", preview.at("format")},
-                    {"lines", lines}};
+  json::object body{
+      {"target", target}, {"card", card}, {"format", preview.at("format")}, {"lines", lines}};
   if (preview.contains("csv")) {
     body["csv_header"] = preview.at("csv").at("header");
     body["mapping"] = preview.at("csv").at("mapping");
@@ -134,7 +134,8 @@ TEST_F(Import, KindFollowsTargetCardAndDirection) {
 
 TEST_F(Import, LinesFindThePeriodThatHoldsTheirDate) {
   std::string csv =
-      "Date,Description,Amount\n04/03/2025,IN FEB,-1\n05/03/2025,FIRST DAY,-1\n05/04/2025,AFTER,-1\n";
+      "Date,Description,Amount\n04/03/2025,IN FEB,-1\n05/03/2025,FIRST "
+      "DAY,-1\n05/04/2025,AFTER,-1\n";
   json::object p = preview(ts_, preview_body(csv));
   const json::array& lines = p.at("lines").as_array();
   struct Want {
@@ -157,8 +158,7 @@ TEST_F(Import, ApplyAddsEveryLineInOneChangeThatOneUndoTakesBack) {
   json::object bank = preview(ts_, preview_body(sample("bank_v102.ofx")));
   for (const json::value& l : bank.at("lines").as_array()) body["lines"].as_array().push_back(l);
   body["lines"].as_array()[0].as_object()["category"] = "SHOPPING";
-  expect_answer(ts_.post_json(APPLY, body), 200,
-                J(R"({"ok": true, "added": 4, "skipped": []})"));
+  expect_answer(ts_.post_json(APPLY, body), 200, J(R"({"ok": true, "added": 4, "skipped": []})"));
 
   json::object doc = ts_.doc().as_object();
   json::array expenses = slot0(doc)["additional_expenses"].as_array();
@@ -191,8 +191,9 @@ TEST_F(Import, JointLinesGoToTheLedgerOfTheirPeriod) {
   json::object doc = ts_.doc().as_object();
   json::array joint = current(doc)["joint_transactions"].as_array();
   ASSERT_EQ(joint.size(), 3u);
-  EXPECT_EQ(joint[0], json::value(with(joint_tx("10/03/2025", "Food", "TESCO STORES 2341", 12.5, ""),
-                                       {{"import_id", "400000 12345678:T0001"}})));
+  EXPECT_EQ(joint[0],
+            json::value(with(joint_tx("10/03/2025", "Food", "TESCO STORES 2341", 12.5, ""),
+                             {{"import_id", "400000 12345678:T0001"}})));
   EXPECT_EQ(joint[1].at("amount"), -1500.0);
 }
 
@@ -214,8 +215,8 @@ TEST_F(Import, DuplicatesAreFoundInTheHouseholdAndInTheFile) {
     }
     return out;
   };
-  EXPECT_EQ(reasons(p), (std::vector<std::string>{"", "twice in this file",
-                                                  "already in the household", ""}));
+  EXPECT_EQ(reasons(p),
+            (std::vector<std::string>{"", "twice in this file", "already in the household", ""}));
   expect_answer(ts_.post_json(APPLY, apply_body(p)), 200,
                 J(R"({"ok": true, "added": 2, "skipped": []})"));
   // the second import of the same file finds all four
@@ -224,8 +225,7 @@ TEST_F(Import, DuplicatesAreFoundInTheHouseholdAndInTheFile) {
 
   // an apply prepared before the first one went through skips what it added
   std::string after_first = *ts_.raw();
-  expect_answer(ts_.post_json(APPLY, apply_body(p)), 200,
-                J(R"({"ok": true, "added": 0, "skipped": [
+  expect_answer(ts_.post_json(APPLY, apply_body(p)), 200, J(R"({"ok": true, "added": 0, "skipped": [
                      {"line": 2, "reason": "already in the household"},
                      {"line": 5, "reason": "already in the household"}]})"));
   EXPECT_EQ(*ts_.raw(), after_first);
@@ -238,16 +238,17 @@ TEST_F(Import, OfxIdsTellTwoAccountsApartAndRepeatsInOneRequestApart) {
   EXPECT_EQ(lines[1].at("duplicate"), false);  // same FITID, other account
   json::object body = apply_body(p);
   body["lines"].as_array().push_back(lines[0]);
-  expect_answer(ts_.post_json(APPLY, body), 200,
-                J(R"({"ok": true, "added": 2, "skipped": [{"line": 1, "reason": "twice in this file"}]})"));
+  expect_answer(
+      ts_.post_json(APPLY, body), 200,
+      J(R"({"ok": true, "added": 2, "skipped": [{"line": 1, "reason": "twice in this file"}]})"));
 }
 
 TEST_F(Import, ApplyRefusesWholeWhenALineCannotGoWhereItSays) {
   json::object locked = household_doc();
   current(locked)["locked"] = true;
-  json::object line = {{"line", 7},        {"date", "2025-03-10"}, {"text", "SHOP"},
-                       {"amount", 5},      {"direction", "out"},   {"kind", "expense"},
-                       {"category", "MISC"}, {"period", "P"},      {"account", ""},
+  json::object line = {{"line", 7},          {"date", "2025-03-10"}, {"text", "SHOP"},
+                       {"amount", 5},        {"direction", "out"},   {"kind", "expense"},
+                       {"category", "MISC"}, {"period", "P"},        {"account", ""},
                        {"fitid", ""}};
   json::object income = with(line, {{"direction", "in"}, {"kind", "income"}, {"text", "PAY"}});
   struct Case {
@@ -258,18 +259,32 @@ TEST_F(Import, ApplyRefusesWholeWhenALineCannotGoWhereItSays) {
     std::string message;
   };
   const Case cases[] = {
-      {"a period that is gone", household_doc(),
-       {line, with(line, {{"period", "Gone"}})}, 404, "No period named \"Gone\""},
-      {"a locked period for an expense", locked, {income, line}, 400,
-       "The period \"P\" is locked"},
-      {"a date in another form", household_doc(), {with(line, {{"date", "10/03/2025"}})}, 400,
+      {"a period that is gone",
+       household_doc(),
+       {line, with(line, {{"period", "Gone"}})},
+       404,
+       "No period named \"Gone\""},
+      {"a locked period for an expense", locked, {income, line}, 400, "The period \"P\" is locked"},
+      {"a date in another form",
+       household_doc(),
+       {with(line, {{"date", "10/03/2025"}})},
+       400,
        "Line 7: date must be YYYY-MM-DD"},
-      {"no amount", household_doc(), {with(line, {{"amount", 0}})}, 400,
+      {"no amount",
+       household_doc(),
+       {with(line, {{"amount", 0}})},
+       400,
        "Line 7: amount must be a positive number"},
-      {"a card purchase of no card", household_doc(), {with(line, {{"kind", "card_purchase"}})},
-       400, "Line 7: no card named \"\""},
-      {"a joint line to the personal target", household_doc(), {with(line, {{"kind", "joint"}})},
-       400, "Line 7: the kind joint does not go to the personal target"},
+      {"a card purchase of no card",
+       household_doc(),
+       {with(line, {{"kind", "card_purchase"}})},
+       400,
+       "Line 7: no card named \"\""},
+      {"a joint line to the personal target",
+       household_doc(),
+       {with(line, {{"kind", "joint"}})},
+       400,
+       "Line 7: the kind joint does not go to the personal target"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -328,8 +343,8 @@ TEST_F(Import, ColumnsAskedForOnceAreRememberedWithTheCategoriesChosen) {
   EXPECT_EQ(ts_.post_json(APPLY, apply).status, 200);
 
   // the next statement of that bank: columns known, the payee's category too
-  json::object next = preview(
-      ts_, preview_body("When,Who,How much\n12/03/2025,Tesco Stores 99,-6.00\n"));
+  json::object next =
+      preview(ts_, preview_body("When,Who,How much\n12/03/2025,Tesco Stores 99,-6.00\n"));
   EXPECT_EQ(next.at("csv").at("remembered"), true);
   EXPECT_EQ(next.at("csv").at("mapping"),
             J(R"({"amount": "How much", "category": "", "credit": "", "date": "When",

@@ -90,9 +90,12 @@ TEST(OfxReader, RefusesBrokenFilesNamingTheElementAndLine) {
        "Line 52: the file ends inside a tag"},
       {"stray end tag", replaced(v102, "</STMTTRN>", "</STMTTRN></BANKACCTFROM>"),
        "Line 46: </BANKACCTFROM> closes no open <BANKACCTFROM>"},
-      {"no OFX element", "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFXX>", "The file has no <OFX> element"},
-      {"no amount", replaced(v102, "<TRNAMT>1500.00\r\n", ""), "Line 47: <STMTTRN> has no <TRNAMT>"},
-      {"no statement", "OFXHEADER:100\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1>\r\n</SIGNONMSGSRSV1>\r\n</OFX>\r\n",
+      {"no OFX element", "OFXHEADER:100\r\nDATA:OFXSGML\r\n\r\n<OFXX>",
+       "The file has no <OFX> element"},
+      {"no amount", replaced(v102, "<TRNAMT>1500.00\r\n", ""),
+       "Line 47: <STMTTRN> has no <TRNAMT>"},
+      {"no statement",
+       "OFXHEADER:100\r\n\r\n<OFX>\r\n<SIGNONMSGSRSV1>\r\n</SIGNONMSGSRSV1>\r\n</OFX>\r\n",
        "The file holds no statement (no <STMTRS> or <CCSTMTRS>)"},
   };
   for (const Case& c : cases) {
@@ -117,19 +120,31 @@ TEST(CsvReader, ReadsEachSampleStatement) {
     std::vector<int> line_numbers;
   };
   const Case cases[] = {
-      {"uk_bank.csv", ',', '.', "utf-8", "DMY",
+      {"uk_bank.csv",
+       ',',
+       '.',
+       "utf-8",
+       "DMY",
        {"Date", "Amount", "", "", "Description", ""},
        {{"", "", "2025-03-10", -12.50, "TESCO STORES 2341", ""},
         {"", "", "2025-03-15", 1500.00, "ACME LTD, SALARY", ""},
         {"", "", "2025-03-18", -25.00, "The \"Crown\" pub\nTable 4", ""}},
        {2, 3, 4}},
-      {"us_debit_credit.csv", ',', '.', "utf-8", "MDY",
+      {"us_debit_credit.csv",
+       ',',
+       '.',
+       "utf-8",
+       "MDY",
        {"Posting Date", "", "Debit", "Credit", "Payee", "Category"},
        {{"", "", "2025-03-07", -23.40, "AMAZON MARKETPLACE", ""},
         {"", "", "2025-03-14", 5.00, "REFUND SHOP", ""},
         {"", "", "2025-03-09", -1045.10, "BILL PAY, WATER", ""}},
        {2, 3, 4}},
-      {"german_latin1.csv", ';', ',', "windows-1252", "DMY",
+      {"german_latin1.csv",
+       ';',
+       ',',
+       "windows-1252",
+       "DMY",
        {"Buchungstag", "Betrag", "", "", "Verwendungszweck", ""},
        {{"", "", "2025-03-06", -45.99, "Bäckerei Müller", ""},
         {"", "", "2025-03-12", -1234.56, "Miete März", ""},
@@ -156,8 +171,9 @@ TEST(CsvReader, ReadsEachSampleStatement) {
     expect_lines(s.lines, c.lines);
     for (std::size_t i = 0; i < s.lines.size(); ++i) EXPECT_EQ(s.lines[i].line, c.line_numbers[i]);
   }
-  CsvStatement us = csv_statement(read_csv_table(sample("us_debit_credit.csv")),
-                                  guess_mapping(read_csv_table(sample("us_debit_credit.csv")).header));
+  CsvStatement us =
+      csv_statement(read_csv_table(sample("us_debit_credit.csv")),
+                    guess_mapping(read_csv_table(sample("us_debit_credit.csv")).header));
   EXPECT_EQ(us.lines[0].category, "Shopping");
   EXPECT_EQ(us.lines[1].category, "");
 }
