@@ -178,4 +178,10 @@ TEST(CsvReader, ReadsEachSampleStatement) {
   EXPECT_EQ(us.lines[1].category, "");
 }
 
+TEST(OfxReader, NamesInTheDeclaredWindowsCharsetBecomeUtf8) {
+  std::string bytes = sample("bank_v102.ofx");
+  bytes.replace(bytes.find("CAFFE"), 5, "CAF\xC9");
+  EXPECT_EQ(read_ofx(bytes).lines[2].name, "CAFÉ NERO");
+}
+
 }  // namespace
