@@ -359,6 +359,10 @@ TEST_F(Import, CategoryFollowsTheHouseholdsOwnEntriesForThePayee) {
   write_compact(ts_, doc);
   json::object p = preview(ts_, preview_body(sample("bank_v102.ofx")));
   EXPECT_EQ(p.at("lines").as_array()[2].at("category"), "COFFEE");
+  // the bank's own category when the household knows the payee not
+  json::object us = preview(ts_, preview_body(sample("us_debit_credit.csv")));
+  EXPECT_EQ(us.at("lines").as_array()[0].at("category"), "Shopping");
+  EXPECT_EQ(us.at("lines").as_array()[1].at("category"), "Available budget");
 }
 
 }  // namespace
