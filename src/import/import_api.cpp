@@ -291,6 +291,12 @@ Answer api_import_apply(Operation& op) {
     p.amount = round2(fval(field(*l, "amount", 0)));
     if (!(p.amount > 0)) return refuse(where + "amount must be a positive number", 400);
     p.money_out = text("direction") != "in";
+    // The kind and the direction together make the line's import id: an
+    // expense of money in would not be found as the duplicate it is.
+    if (p.kind != "joint" && p.money_out != (p.kind != "income"))
+      return refuse(where + "the kind " + p.kind + " does not go with money " +
+                        (p.money_out ? "out" : "in"),
+                    400);
     p.text = text("text");
     p.category = text("category");
     if (p.category.empty()) p.category = default_category(family_of(p.kind), doc);

@@ -280,6 +280,8 @@ TEST_F(Import, ApplyRefusesWholeWhenALineCannotGoWhereItSays) {
        {with(line, {{"kind", "card_purchase"}})},
        400,
        "Line 7: no card named \"\""},
+      {"an income of money out", household_doc(), {with(income, {{"direction", "out"}})}, 400,
+       "Line 7: the kind income does not go with money out"},
       {"a joint line to the personal target",
        household_doc(),
        {with(line, {{"kind", "joint"}})},
