@@ -50,7 +50,8 @@ const REFUSALS = {
 
 // Routes whose refusals are written for the person reading them: their text
 // is shown as it stands.
-const PLAIN_REFUSALS = new Set(['/api/view', '/api/undo', '/api/redo', '/api/versions/restore']);
+const PLAIN_REFUSALS = new Set(['/api/view', '/api/undo', '/api/redo', '/api/versions/restore',
+  '/api/import/preview', '/api/import/apply']);
 
 // The plain words for a refusal of the route at path.
 export function refusalMessage(path, text) {
@@ -215,6 +216,13 @@ export const api = {
   addBill: ({ name, due_day, amount, category }) => post('/api/bill/add', { name, due_day, amount, category }),
   deleteBill: (index) => post('/api/bill/delete', { index }),
   billNextDates: () => get('/api/bill/next_dates'),
+
+  // statements from the bank: read and checked (changing nothing), then the
+  // ticked lines added in one change
+  importPreview: ({ file_name, content, target, card, mapping }) =>
+    post('/api/import/preview', { file_name, content, target, card, mapping }),
+  importApply: ({ target, card, format, csv_header, mapping, lines }) =>
+    post('/api/import/apply', { target, card, format, csv_header, mapping, lines }),
 
   // updates
   checkUpdate: () => get('/api/check_update'),

@@ -46,6 +46,7 @@ const WORDS = {
   '/api/mortgage/remortgage': 'remortgaging',
   '/api/bill/add': 'adding a bill reminder',
   '/api/bill/delete': 'deleting a bill reminder',
+  '/api/import/apply': 'importing a statement',
   '/api/undo': 'an undo',
   '/api/redo': 'a redo',
   '/api/versions/restore': 'restoring an earlier household',

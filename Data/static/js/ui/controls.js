@@ -135,7 +135,7 @@ export function Empty({ children }) {
 }
 
 // A ref for a <dialog> that is shown as a modal while open is true.
-function useModal(open) {
+export function useModal(open) {
   const ref = useRef(null);
   const opener = useRef(null);
   useEffect(() => {

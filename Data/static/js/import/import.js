@@ -1,0 +1,108 @@
+// "Import statement": a file from the bank read in the page, previewed by the
+// service, checked line by line by the user and added in one change, which
+// one undo takes back.
+import { html, useState, useRef, useMemo } from '../lib.js';
+import { api } from '../core/api.js';
+import { act, reportError, notify } from '../core/store.js';
+import { indexEntries, countsAsTrue } from '../model/periods.js';
+import { ColumnsDialog } from './columns.js';
+import { PreviewDialog } from './preview.js';
+import {
+  fileProblem, base64OfBytes, previewBody, asksForColumns, mappingForm, initialChoices, resolveAll,
+  tickedCount, applyBody, importNotice,
+} from './statement.js';
+
+const ACCEPT = '.csv,.ofx,.qfx,.txt,.tsv,text/csv,application/x-ofx';
+
+// The names of the household's locked periods.
+function lockedNames(index) {
+  return new Set(indexEntries(index).filter((e) => countsAsTrue(e.locked)).map((e) => e.name));
+}
+
+// target: "personal" or "joint".
+export function ImportStatement({ view, busy, target }) {
+  const input = useRef(null);
+  // step: null (closed), 'columns' or 'preview'
+  const [s, setS] = useState({ step: null });
+  const [working, setWorking] = useState(false);
+  const locked = useMemo(() => lockedNames(view.index), [view.index]);
+  const update = (patch) => setS((old) => ({ ...old, ...patch }));
+  const close = () => setS({ step: null });
+
+  // Asks the service to read the file; a refusal shows in the open dialog, or
+  // as a notice when none is open yet.
+  const preview = async (file, mapping, card) => {
+    setWorking(true);
+    try {
+      return await api.importPreview(previewBody({ fileName: file.name, content: file.content, target, card, mapping }));
+    } catch (e) {
+      if (s.step) update({ error: e.message });
+      else reportError(e);
+      return null;
+    } finally {
+      setWorking(false);
+    }
+  };
+
+  const show = (file, answer, chosenMapping) => {
+    const lines = Array.isArray(answer.lines) ? answer.lines : [];
+    if (asksForColumns(answer, chosenMapping !== null)) {
+      const csv = answer.csv || {};
+      const header = Array.isArray(csv.header) ? csv.header : [];
+      setS({ step: 'columns', file, answer, header, mapping: mappingForm(csv.mapping, header), error: '' });
+      return;
+    }
+    const card = '';
+    setS({
+      step: 'preview', file, answer, lines, card, error: '',
+      mapping: chosenMapping || (answer.csv && answer.csv.mapping) || null,
+      choices: initialChoices(lines, target, card, locked),
+    });
+  };
+
+  const picked = async (e) => {
+    const chosen = e.currentTarget.files && e.currentTarget.files[0];
+    // The same file can be picked again after a correction.
+    e.currentTarget.value = '';
+    const problem = fileProblem(chosen);
+    if (problem) { notify('error', problem); return; }
+    let content;
+    try {
+      content = base64OfBytes(new Uint8Array(await chosen.arrayBuffer()));
+    } catch (err) {
+      notify('error', `${chosen.name} could not be read.`, String(err && err.message || err));
+      return;
+    }
+    const file = { name: chosen.name, content };
+    const answer = await preview(file, null, '');
+    if (answer) show(file, answer, null);
+  };
+
+  const previewWith = async (mapping) => {
+    const answer = await preview(s.file, mapping, '');
+    if (answer) show(s.file, answer, mapping);
+  };
+
+  const apply = async () => {
+    const resolved = resolveAll(s.lines, s.choices, target, s.card, locked);
+    const count = tickedCount(resolved);
+    const body = applyBody({ preview: s.answer, lines: s.lines, resolved, target, card: s.card, mapping: s.mapping });
+    const ok = await act(() => api.importApply(body), { done: (answer) => importNotice(answer, s.lines.length - count) });
+    if (ok) close();
+  };
+
+  return html`
+    <button type="button" class="secondary" disabled=${busy || working} onClick=${() => input.current && input.current.click()}>
+      Import statement</button>
+    <input type="file" ref=${input} accept=${ACCEPT} hidden onChange=${picked} />
+    ${s.step === 'columns' ? html`<${ColumnsDialog} fileName=${s.file.name} header=${s.header} mapping=${s.mapping}
+      error=${s.error} busy=${busy || working} onChange=${(mapping) => update({ mapping, error: '' })}
+      onSubmit=${previewWith} onClose=${close} />` : null}
+    ${s.step === 'preview' ? html`<${PreviewDialog} view=${view} target=${target} fileName=${s.file.name}
+      answer=${s.answer} lines=${s.lines} choices=${s.choices} card=${s.card} locked=${locked}
+      error=${s.error} busy=${busy || working}
+      onChoices=${(choices) => update({ choices })} onCard=${(card) => update({ card })}
+      onColumns=${s.answer.format === 'csv' ? () => update({ step: 'columns', header: (s.answer.csv || {}).header || [],
+        mapping: mappingForm(s.mapping, (s.answer.csv || {}).header || []), error: '' }) : null}
+      onSubmit=${apply} onClose=${close} />` : null}`;
+}

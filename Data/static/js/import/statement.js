@@ -1,0 +1,229 @@
+// A bank statement on its way into the household: the file's bytes as the
+// preview route takes them, the user's choices over the previewed lines, and
+// the body of the one apply that adds the ticked ones. Plain logic, no
+// components, so node's runner tests it as it is.
+
+// Beyond this the service refuses the file anyway; saying so before reading
+// it spares sending tens of megabytes for nothing.
+export const MAX_FILE_BYTES = 20 * 1024 * 1024;
+
+// What stops a picked file from being read, or ''.
+export function fileProblem(file) {
+  if (!file) return 'No file was chosen.';
+  if (file.size === 0) return `${file.name || 'That file'} is empty.`;
+  if (file.size > MAX_FILE_BYTES) {
+    return `${file.name || 'That file'} is larger than 20 MB, more than a statement can be. Choose a shorter statement.`;
+  }
+  return '';
+}
+
+// Base64 of bytes (a Uint8Array), in slices: String.fromCharCode with a whole
+// statement's bytes as arguments would overflow the call stack.
+export function base64OfBytes(bytes) {
+  const SLICE = 0x8000;
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += SLICE) {
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + SLICE));
+  }
+  return btoa(binary);
+}
+
+export const MAPPING_KEYS = ['date', 'amount', 'debit', 'credit', 'text', 'category'];
+
+// A mapping with only the columns chosen: an empty choice is no column.
+export function cleanMapping(mapping) {
+  const out = {};
+  for (const key of MAPPING_KEYS) {
+    const v = mapping && mapping[key];
+    if (typeof v === 'string' && v !== '') out[key] = v;
+  }
+  return out;
+}
+
+// The form's values for a mapping: every key, '' where no column is chosen,
+// and only columns the header has (a remembered mapping may name one the
+// file no longer has).
+export function mappingForm(mapping, header = []) {
+  const out = {};
+  for (const key of MAPPING_KEYS) {
+    const v = mapping && mapping[key];
+    out[key] = typeof v === 'string' && header.includes(v) ? v : '';
+  }
+  return out;
+}
+
+// Why a mapping cannot be previewed, or ''.
+export function mappingProblem(mapping) {
+  const m = cleanMapping(mapping);
+  if (!m.date) return 'Choose the column that holds the date.';
+  if (!m.amount && !m.debit && !m.credit) {
+    return 'Choose the column that holds the amount, or the columns for money out and money in.';
+  }
+  if (m.amount && (m.debit || m.credit)) {
+    return 'Choose either one amount column or the columns for money out and money in, not both.';
+  }
+  if (!m.text) return 'Choose the column that describes each transaction.';
+  return '';
+}
+
+export function previewBody({ fileName, content, target, card = '', mapping = null }) {
+  const body = { file_name: String(fileName || ''), content, target, card: card || '' };
+  if (mapping) body.mapping = cleanMapping(mapping);
+  return body;
+}
+
+// A CSV is previewed once more with columns the user has chosen, unless the
+// service already remembers this file's columns from an earlier import.
+export function asksForColumns(preview, chosen) {
+  const csv = preview && preview.format === 'csv' ? preview.csv || {} : null;
+  if (!csv || chosen) return false;
+  return csv.needs_mapping === true || csv.remembered !== true;
+}
+
+export const KIND_LABELS = {
+  expense: 'Expense',
+  income: 'Income',
+  card_purchase: 'Card purchase',
+  joint: 'Joint spending',
+};
+
+// The kinds a line of the target can be made: card purchases need a card.
+export function kindOptions(target, card) {
+  if (target === 'joint') return ['joint'];
+  return card ? ['expense', 'card_purchase', 'income'] : ['expense', 'income'];
+}
+
+// What a line becomes unless the user says otherwise: for a member, money out
+// is an expense (a card purchase when a card is chosen) and money in an
+// income; the joint account records spending only.
+export function defaultKind(line, target, card) {
+  if (target === 'joint') return 'joint';
+  if (line.direction === 'in') return 'income';
+  return card ? 'card_purchase' : 'expense';
+}
+
+const isText = (v) => typeof v === 'string' && v !== '';
+
+// Why a line cannot be imported as kind, or ''. locked: the names of the
+// household's locked periods, where only incomes may still be added.
+export function blockedBecause(line, kind, target, locked = new Set()) {
+  if (!isText(line.period)) return 'No period holds this date.';
+  if (target === 'joint' && line.direction === 'in') return 'Money in is not joint spending.';
+  if (locked.has(line.period) && kind !== 'income') return 'Its period is locked.';
+  return '';
+}
+
+// The user's first choices: what the service proposes, except what could not
+// be imported as it stands.
+export function initialChoices(lines, target, card, locked) {
+  return lines.map((line) => ({
+    include: line.include === true && !blockedBecause(line, defaultKind(line, target, card), target, locked),
+    kind: null, // null: the default for the line, which follows the card chosen
+    category: typeof line.category === 'string' ? line.category : '',
+  }));
+}
+
+// A line as it will be imported: its kind, category, whether it is ticked and
+// whether it could be (blocked: the reason it cannot).
+export function resolveLine(line, choice, target, card, locked) {
+  const kinds = kindOptions(target, card);
+  const kind = choice.kind && kinds.includes(choice.kind) ? choice.kind : defaultKind(line, target, card);
+  const blocked = blockedBecause(line, kind, target, locked);
+  return { kind, category: choice.category, blocked, include: choice.include && !blocked };
+}
+
+export function resolveAll(lines, choices, target, card, locked) {
+  return lines.map((line, i) => resolveLine(line, choices[i], target, card, locked));
+}
+
+export function tickedCount(resolved) {
+  return resolved.filter((r) => r.include).length;
+}
+
+export function importLabel(n) {
+  return `Import ${n} transaction${n === 1 ? '' : 's'}`;
+}
+
+// The body of the apply: the ticked lines as the user left them, each to the
+// period its date belongs to.
+export function applyBody({ preview, lines, resolved, target, card, mapping }) {
+  const csv = preview.format === 'csv';
+  const out = [];
+  lines.forEach((line, i) => {
+    const r = resolved[i];
+    if (!r.include) return;
+    const entry = {
+      date: line.date,
+      text: line.text,
+      amount: line.amount,
+      direction: line.direction,
+      kind: r.kind,
+      category: r.category,
+      period: line.period,
+      account: line.account || '',
+      fitid: line.fitid || '',
+    };
+    if (csv) entry.csv_line = line.line;
+    out.push(entry);
+  });
+  const body = { target, card: card || '', format: preview.format, lines: out };
+  if (csv) {
+    body.csv_header = Array.isArray(preview.csv && preview.csv.header) ? preview.csv.header : [];
+    body.mapping = cleanMapping(mapping || (preview.csv && preview.csv.mapping));
+  }
+  return body;
+}
+
+// "already in the household" -> "Already in the household".
+export function duplicateLabel(reason) {
+  const text = typeof reason === 'string' ? reason.trim() : '';
+  return text ? text[0].toUpperCase() + text.slice(1) : 'Already imported';
+}
+
+const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
+
+// The confirmation after an apply: how many were added, how many the service
+// skipped (found in the household meanwhile) and how many the user left out.
+export function importNotice(answer, leftOut) {
+  const added = answer && Number.isFinite(answer.added) ? answer.added : 0;
+  const skipped = answer && Array.isArray(answer.skipped) ? answer.skipped.length : 0;
+  const parts = [`${plural(added, 'transaction')} added`];
+  if (skipped) parts.push(`${skipped} skipped as already in the household`);
+  if (leftOut) parts.push(`${leftOut} left out`);
+  const text = parts.length === 1 ? parts[0]
+    : `${parts.slice(0, -1).join(', ')} and ${parts[parts.length - 1]}`;
+  return `Statement imported: ${text}.`;
+}
+
+// The categories a line can be given: the household's own for the target,
+// with any the preview suggested that the household does not list (a
+// category remembered from before, an old entry's).
+export function categoryChoices(config, target, lines) {
+  const own = target === 'joint' ? config.joint : [...config.personal, 'MISC'];
+  const suggested = lines.map((l) => l.category).filter(isText);
+  return [...new Set([...own, ...suggested])];
+}
+
+// How the lines fall: those in the current period, those in another one and
+// those no period holds.
+export function periodSummary(lines) {
+  let here = 0;
+  const elsewhere = new Map();
+  let nowhere = 0;
+  for (const line of lines) {
+    if (!isText(line.period)) nowhere += 1;
+    else if (line.in_current_period === true) here += 1;
+    else elsewhere.set(line.period, (elsewhere.get(line.period) || 0) + 1);
+  }
+  return { here, elsewhere: [...elsewhere.entries()].map(([period, count]) => ({ period, count })), nowhere };
+}
+
+// Choices with the lines outside the current period left out.
+export function leaveOutOtherPeriods(lines, choices) {
+  return choices.map((c, i) => (lines[i].in_current_period === true ? c : { ...c, include: false }));
+}
+
+// Choices with every line ticked that can be imported (include true) or none.
+export function tickAll(choices, resolved, include) {
+  return choices.map((c, i) => ({ ...c, include: include && !resolved[i].blocked }));
+}
