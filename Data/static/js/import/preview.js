@@ -6,14 +6,12 @@ import { friendlyDate, money } from '../core/format.js';
 import { useModal, SelectField } from '../ui/controls.js';
 import {
   KIND_LABELS, kindOptions, resolveAll, tickedCount, importLabel, categoryChoices, duplicateLabel, periodSummary,
-  leaveOutOtherPeriods, tickAll,
+  leaveOutOtherPeriods, tickAll, plural,
 } from './statement.js';
 
 // Rows drawn at once: a long statement is shown a page at a time, so the
 // dialog opens at once however many lines the file has.
 const PAGE = 200;
-
-const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 
 function LineNotes({ line, blocked }) {
   return html`<div class="import-notes">
@@ -70,9 +68,9 @@ export function PreviewDialog({
   return html`
     <dialog ref=${ref} class="dialog import-dialog" aria-labelledby=${headingId} onClose=${onClose}>
       <form onSubmit=${(e) => { e.preventDefault(); if (count > 0) onSubmit(); }}>
-        <h2 id=${headingId}>Import ${fileName}</h2>
+        <h2 id=${headingId}>Import statement</h2>
         <div class="dialog-body">
-          <p>${lines.length === 0 ? 'Velmora found no transactions in this file.'
+          <p><strong>${fileName}</strong>: ${lines.length === 0 ? 'Velmora found no transactions in this file.'
             : `${plural(lines.length, 'transaction')} read. The ticked ones are added ${target === 'joint'
               ? 'to the joint account' : 'to your own budget'}; change a kind or category before importing.`}</p>
           ${target === 'personal' && view.cardNames.length ? html`
@@ -84,8 +82,8 @@ export function PreviewDialog({
                 ? 'This is a credit card statement: choose its card, and its spending becomes card purchases.'
                 : 'Choose a card when this is a card\u2019s statement: its spending becomes card purchases.'}</span>
             </div>` : null}
-          ${duplicates ? html`<p>${plural(duplicates, 'line')} ${duplicates === 1 ? 'looks' : 'look'} like ${duplicates === 1
-            ? 'a transaction' : 'transactions'} already imported, so ${duplicates === 1 ? 'it is' : 'they are'} not ticked.</p>` : null}
+          ${duplicates ? html`<p>${plural(duplicates, 'line')} ${duplicates === 1 ? 'looks like a duplicate, so it is'
+            : 'look like duplicates, so they are'} not ticked: tick ${duplicates === 1 ? 'it' : 'one'} to import it anyway.</p>` : null}
           ${elsewhere ? html`<div class="import-elsewhere-note">
             <p>${plural(elsewhere, 'line')} ${elsewhere === 1 ? 'is' : 'are'} dated in another period
               (${summary.elsewhere.map((e) => e.period).join('; ')}). Ticked, each goes to the period its date is in.</p>

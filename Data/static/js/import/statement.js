@@ -180,7 +180,8 @@ export function duplicateLabel(reason) {
   return text ? text[0].toUpperCase() + text.slice(1) : 'Already imported';
 }
 
-const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
+// "1 line", "3 lines".
+export const plural = (n, one, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 
 // The confirmation after an apply: how many were added, how many the service
 // skipped (found in the household meanwhile) and how many the user left out.
