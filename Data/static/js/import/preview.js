@@ -73,30 +73,30 @@ export function PreviewDialog({
           <p><strong>${fileName}</strong>: ${lines.length === 0 ? 'Velmora found no transactions in this file.'
             : `${plural(lines.length, 'transaction')} read. The ticked ones are added ${target === 'joint'
               ? 'to the joint account' : 'to your own budget'}; change a kind or category before importing.`}</p>
-          ${target === 'personal' && view.cardNames.length ? html`
-            <div class="import-card">
-              <${SelectField} label="Paid with card" value=${card} className="inline" disabled=${busy}
-                onChange=${(e) => onCard(e.currentTarget.value)}
-                options=${[{ value: '', label: 'Not by card' }, ...view.cardNames.map((n) => ({ value: n, label: n }))]} />
-              <span class="field-hint">${creditCard
-                ? 'This is a credit card statement: choose its card, and its spending becomes card purchases.'
-                : 'Choose a card when this is a card\u2019s statement: its spending becomes card purchases.'}</span>
-            </div>` : null}
-          ${duplicates ? html`<p>${plural(duplicates, 'line')} ${duplicates === 1 ? 'looks like a duplicate, so it is'
-            : 'look like duplicates, so they are'} not ticked: tick ${duplicates === 1 ? 'it' : 'one'} to import it anyway.</p>` : null}
-          ${elsewhere ? html`<div class="import-elsewhere-note">
-            <p>${plural(elsewhere, 'line')} ${elsewhere === 1 ? 'is' : 'are'} dated in another period
-              (${summary.elsewhere.map((e) => e.period).join('; ')}). Ticked, each goes to the period its date is in.</p>
-            <button type="button" class="small" disabled=${busy}
-              onClick=${() => onChoices(leaveOutOtherPeriods(lines, choices))}>Leave ${elsewhere === 1 ? 'it' : 'them'} out</button>
-          </div>` : null}
-          ${summary.nowhere ? html`<p>${plural(summary.nowhere, 'line')} ${summary.nowhere === 1 ? 'has a date' : 'have dates'}
-            that no period holds, so ${summary.nowhere === 1 ? 'it' : 'they'} cannot be imported. Make a period for ${summary.nowhere === 1 ? 'it' : 'them'} first.</p>` : null}
+          ${duplicates || elsewhere || summary.nowhere ? html`<ul class="import-facts">
+            ${duplicates ? html`<li>${plural(duplicates, 'line')} ${duplicates === 1 ? 'looks like a duplicate, so it is'
+              : 'look like duplicates, so they are'} not ticked: tick ${duplicates === 1 ? 'it' : 'one'} to import it anyway.</li>` : null}
+            ${elsewhere ? html`<li>${`${plural(elsewhere, 'line')} ${elsewhere === 1 ? 'is' : 'are'} dated in another period `
+              + `(${summary.elsewhere.map((e) => e.period).join('; ')}). Ticked, each goes to the period its date is in. `}
+              <button type="button" class="small" disabled=${busy}
+                onClick=${() => onChoices(leaveOutOtherPeriods(lines, choices))}>Leave ${elsewhere === 1 ? 'it' : 'them'} out</button></li>` : null}
+            ${summary.nowhere ? html`<li>${`${plural(summary.nowhere, 'line')} ${summary.nowhere === 1 ? 'has a date' : 'have dates'} `
+              + `that no period holds, so ${summary.nowhere === 1 ? 'it' : 'they'} cannot be imported: make a period for `
+              + `${summary.nowhere === 1 ? 'it' : 'them'} first.`}</li>` : null}
+          </ul>` : null}
           ${error ? html`<p class="field-error" role="alert">${error}</p>` : null}
           ${lines.length ? html`
-            <div class="import-bulk">
-              <button type="button" class="small ghost" disabled=${busy} onClick=${() => onChoices(tickAll(choices, resolved, true))}>Tick all</button>
-              <button type="button" class="small ghost" disabled=${busy} onClick=${() => onChoices(tickAll(choices, resolved, false))}>Untick all</button>
+            <div class="import-tools">
+              ${target === 'personal' && view.cardNames.length ? html`
+                <${SelectField} label="Paid with card" value=${card} className="inline" disabled=${busy}
+                  onChange=${(e) => onCard(e.currentTarget.value)}
+                  options=${[{ value: '', label: 'Not by card' }, ...view.cardNames.map((n) => ({ value: n, label: n }))]} />
+                <span class="field-hint">${creditCard ? 'A credit card statement: choose its card.'
+                  : 'With a card, its spending becomes card purchases.'}</span>` : null}
+              <span class="import-bulk">
+                <button type="button" class="small ghost" disabled=${busy} onClick=${() => onChoices(tickAll(choices, resolved, true))}>Tick all</button>
+                <button type="button" class="small ghost" disabled=${busy} onClick=${() => onChoices(tickAll(choices, resolved, false))}>Untick all</button>
+              </span>
             </div>
             <div class="table-wrap import-lines" tabindex="0" role="region" aria-label="Transactions in the file">
               <table class="table">
