@@ -3,11 +3,13 @@ import assert from 'node:assert/strict';
 import {
   MAX_FILE_BYTES, fileProblem, base64OfBytes, cleanMapping, mappingForm, mappingProblem, previewBody, asksForColumns,
   kindOptions, initialChoices, resolveLine, resolveAll, tickedCount, importLabel, applyBody, duplicateLabel,
-  importNotice, categoryChoices, periodSummary, leaveOutOtherPeriods, tickAll,
+  importNotice, categoryChoices, periodSummary, leaveOutOtherPeriods, tickAll, periodLocks,
 } from '../../../Data/static/js/import/statement.js';
 
 const MARCH = '1 March 2025 \u2192 31 March 2025';
 const FEB = '1 February 2025 \u2192 28 February 2025';
+// Both periods open, as periodLocks reads the view's index.
+const OPEN = new Map([[MARCH, false], [FEB, false]]);
 
 // A previewed line as the service answers it.
 function line(extra = {}) {
@@ -79,7 +81,6 @@ test('the columns are asked for once, for a CSV whose columns are not known or n
 });
 
 test('a line\u2019s kind follows its direction and the card chosen until the user picks one', () => {
-  const none = new Set();
   const out = line();
   const inn = line({ direction: 'in', kind: 'income' });
   const cases = [
@@ -95,7 +96,7 @@ test('a line\u2019s kind follows its direction and the card chosen until the use
     [out, 'joint', '', 'expense', 'joint'],
   ];
   for (const [l, target, card, kind, expected] of cases) {
-    const r = resolveLine(l, { include: true, kind, category: 'Food' }, target, card, none);
+    const r = resolveLine(l, { include: true, kind, category: 'Food' }, target, card, OPEN);
     assert.equal(r.kind, expected, JSON.stringify([l.direction, target, card, kind]));
   }
   assert.deepEqual(kindOptions('personal', ''), ['expense', 'income']);
@@ -104,35 +105,39 @@ test('a line\u2019s kind follows its direction and the card chosen until the use
 });
 
 test('lines that cannot be imported start unticked and stay so; duplicates start unticked but can be ticked', () => {
-  const locked = new Set([FEB]);
+  // February is locked, and a third period has gone since the preview.
+  const locked = periodLocks([{ name: MARCH, locked: false }, { name: FEB, locked: true }, { locked: false }]);
+  assert.deepEqual([...locked], [[MARCH, false], [FEB, true]]);
   const lines = [
     line(),
     line({ duplicate: true, duplicate_reason: 'already in the household', include: false }),
     line({ period: null, in_current_period: false, include: false }),
     line({ period: FEB, in_current_period: false, date: '2025-02-20' }),
     line({ period: FEB, in_current_period: false, direction: 'in', kind: 'income' }),
+    line({ period: 'Gone', in_current_period: false }),
   ];
   const choices = initialChoices(lines, 'personal', '', locked);
-  assert.deepEqual(choices.map((c) => c.include), [true, false, false, false, true]);
+  assert.deepEqual(choices.map((c) => c.include), [true, false, false, false, true, false]);
 
   const ticked = choices.map((c) => ({ ...c, include: true }));
   const r = resolveAll(lines, ticked, 'personal', '', locked);
-  assert.deepEqual(r.map((x) => x.include), [true, true, false, false, true]);
+  assert.deepEqual(r.map((x) => x.include), [true, true, false, false, true, false]);
   assert.match(r[2].blocked, /No period/);
   assert.match(r[3].blocked, /locked/);
+  assert.match(r[5].blocked, /no longer exists/);
   // An expense of a locked period can still come in as an income.
   assert.equal(resolveLine(lines[3], { include: true, kind: 'income', category: '' }, 'personal', '', locked).include, true);
   assert.equal(tickedCount(r), 3);
 
   // Money into the joint account is not a joint transaction.
-  const joint = initialChoices([line({ direction: 'in', kind: 'joint' })], 'joint', '', new Set());
+  const joint = initialChoices([line({ direction: 'in', kind: 'joint' })], 'joint', '', OPEN);
   assert.equal(joint[0].include, false);
 
   // Tick all passes over what cannot be imported; untick all leaves nothing.
-  assert.deepEqual(tickAll(choices, r, true).map((c) => c.include), [true, true, false, false, true]);
-  assert.deepEqual(tickAll(choices, r, false).map((c) => c.include), [false, false, false, false, false]);
+  assert.deepEqual(tickAll(choices, r, true).map((c) => c.include), [true, true, false, false, true, false]);
+  assert.deepEqual(tickAll(choices, r, false).map((c) => c.include), [false, false, false, false, false, false]);
   // Leaving out the other periods keeps the current period's choices.
-  assert.deepEqual(leaveOutOtherPeriods(lines, ticked).map((c) => c.include), [true, true, false, false, false]);
+  assert.deepEqual(leaveOutOtherPeriods(lines, ticked).map((c) => c.include), [true, true, false, false, false, false]);
 });
 
 test('the apply takes the ticked lines as the user left them, each to its own period', () => {
@@ -146,10 +151,10 @@ test('the apply takes the ticked lines as the user left them, each to its own pe
     line({ line: 4, text: 'CINEMA', amount: 9, category: 'Fun', duplicate: true, include: false }),
     line({ line: 5, text: 'TRAIN', amount: 30, category: 'Transport', period: FEB, in_current_period: false }),
   ];
-  const choices = initialChoices(lines, 'personal', 'Visa', new Set());
+  const choices = initialChoices(lines, 'personal', 'Visa', OPEN);
   choices[0] = { ...choices[0], category: 'Fun' };
   choices[3] = { ...choices[3], kind: 'expense' };
-  const resolved = resolveAll(lines, choices, 'personal', 'Visa', new Set());
+  const resolved = resolveAll(lines, choices, 'personal', 'Visa', OPEN);
   const body = applyBody({ preview, lines, resolved, target: 'personal', card: 'Visa', mapping: { date: 'Date', text: 'Description', amount: 'Amount', debit: '' } });
   assert.deepEqual(body, {
     target: 'personal', card: 'Visa', format: 'csv',

@@ -4,20 +4,14 @@
 import { html, useState, useRef, useMemo } from '../lib.js';
 import { api } from '../core/api.js';
 import { act, reportError, notify } from '../core/store.js';
-import { indexEntries, countsAsTrue } from '../model/periods.js';
 import { ColumnsDialog } from './columns.js';
 import { PreviewDialog } from './preview.js';
 import {
   fileProblem, base64OfBytes, previewBody, asksForColumns, mappingForm, initialChoices, resolveAll,
-  tickedCount, applyBody, importNotice,
+  tickedCount, applyBody, importNotice, periodLocks,
 } from './statement.js';
 
 const ACCEPT = '.csv,.ofx,.qfx,.txt,.tsv,text/csv,application/x-ofx';
-
-// The names of the household's locked periods.
-function lockedNames(index) {
-  return new Set(indexEntries(index).filter((e) => countsAsTrue(e.locked)).map((e) => e.name));
-}
 
 // target: "personal" or "joint".
 export function ImportStatement({ view, busy, target }) {
@@ -25,7 +19,7 @@ export function ImportStatement({ view, busy, target }) {
   // step: null (closed), 'columns' or 'preview'
   const [s, setS] = useState({ step: null });
   const [working, setWorking] = useState(false);
-  const locked = useMemo(() => lockedNames(view.index), [view.index]);
+  const periods = useMemo(() => periodLocks(view.index), [view.index]);
   const update = (patch) => setS((old) => ({ ...old, ...patch }));
   const close = () => setS({ step: null });
 
@@ -56,7 +50,7 @@ export function ImportStatement({ view, busy, target }) {
     setS({
       step: 'preview', file, answer, lines, card, error: '',
       mapping: chosenMapping || (answer.csv && answer.csv.mapping) || null,
-      choices: initialChoices(lines, target, card, locked),
+      choices: initialChoices(lines, target, card, periods),
     });
   };
 
@@ -84,22 +78,31 @@ export function ImportStatement({ view, busy, target }) {
   };
 
   const apply = async () => {
-    const resolved = resolveAll(s.lines, s.choices, target, s.card, locked);
+    const resolved = resolveAll(s.lines, s.choices, target, s.card, periods);
     const count = tickedCount(resolved);
     const body = applyBody({ preview: s.answer, lines: s.lines, resolved, target, card: s.card, mapping: s.mapping });
-    const ok = await act(() => api.importApply(body), { done: (answer) => importNotice(answer, s.lines.length - count) });
+    // A refusal is said in the dialog too: the notices stand behind it.
+    const applyOrSay = async () => {
+      try {
+        return await api.importApply(body);
+      } catch (e) {
+        update({ error: e.message });
+        throw e;
+      }
+    };
+    const ok = await act(applyOrSay, { done: (answer) => importNotice(answer, s.lines.length - count) });
     if (ok) close();
   };
 
   return html`
     <button type="button" class="secondary" disabled=${busy || working} onClick=${() => input.current && input.current.click()}>
       Import statement</button>
-    <input type="file" ref=${input} accept=${ACCEPT} hidden onChange=${picked} />
+    <input type="file" ref=${input} accept=${ACCEPT} hidden aria-label="Statement file" onChange=${picked} />
     ${s.step === 'columns' ? html`<${ColumnsDialog} fileName=${s.file.name} header=${s.header} mapping=${s.mapping}
       error=${s.error} busy=${busy || working} onChange=${(mapping) => update({ mapping, error: '' })}
       onSubmit=${previewWith} onClose=${close} />` : null}
     ${s.step === 'preview' ? html`<${PreviewDialog} view=${view} target=${target} fileName=${s.file.name}
-      answer=${s.answer} lines=${s.lines} choices=${s.choices} card=${s.card} locked=${locked}
+      answer=${s.answer} lines=${s.lines} choices=${s.choices} card=${s.card} periods=${periods}
       error=${s.error} busy=${busy || working}
       onChoices=${(choices) => update({ choices })} onCard=${(card) => update({ card })}
       onColumns=${s.answer.format === 'csv' ? () => update({ step: 'columns', header: (s.answer.csv || {}).header || [],

@@ -48,13 +48,13 @@ function LineRow({ line, resolved, index, kinds, categories, symbol, busy, onCho
 }
 
 export function PreviewDialog({
-  view, target, fileName, answer, lines, choices, card, locked, error, busy,
+  view, target, fileName, answer, lines, choices, card, periods, error, busy,
   onChoices, onCard, onColumns, onSubmit, onClose,
 }) {
   const ref = useModal(true);
   const headingId = useId();
   const [shown, setShown] = useState(PAGE);
-  const resolved = useMemo(() => resolveAll(lines, choices, target, card, locked), [lines, choices, target, card, locked]);
+  const resolved = useMemo(() => resolveAll(lines, choices, target, card, periods), [lines, choices, target, card, periods]);
   const count = tickedCount(resolved);
   const categories = useMemo(() => categoryChoices(view.config, target, lines), [view.config, target, lines]);
   const kinds = kindOptions(target, card);

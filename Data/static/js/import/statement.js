@@ -3,6 +3,8 @@
 // the body of the one apply that adds the ticked ones. Plain logic, no
 // components, so node's runner tests it as it is.
 
+import { indexEntries, countsAsTrue } from '../model/periods.js';
+
 // Beyond this the service refuses the file anyway; saying so before reading
 // it spares sending tens of megabytes for nothing.
 export const MAX_FILE_BYTES = 20 * 1024 * 1024;
@@ -104,20 +106,27 @@ export function defaultKind(line, target, card) {
 
 const isText = (v) => typeof v === 'string' && v !== '';
 
-// Why a line cannot be imported as kind, or ''. locked: the names of the
-// household's locked periods, where only incomes may still be added.
-export function blockedBecause(line, kind, target, locked = new Set()) {
+// The household's periods as the view's index has them: name -> locked.
+export function periodLocks(index) {
+  return new Map(indexEntries(index).map((e) => [e.name, countsAsTrue(e.locked)]));
+}
+
+// Why a line cannot be imported as kind, or ''. periods: periodLocks of the
+// household as it is now (a period may have gone since the preview); a
+// locked period takes only incomes.
+export function blockedBecause(line, kind, target, periods) {
   if (!isText(line.period)) return 'No period holds this date.';
   if (target === 'joint' && line.direction === 'in') return 'Money in is not joint spending.';
-  if (locked.has(line.period) && kind !== 'income') return 'Its period is locked.';
+  if (!periods.has(line.period)) return 'Its period no longer exists.';
+  if (periods.get(line.period) && kind !== 'income') return 'Its period is locked.';
   return '';
 }
 
 // The user's first choices: what the service proposes, except what could not
 // be imported as it stands.
-export function initialChoices(lines, target, card, locked) {
+export function initialChoices(lines, target, card, periods) {
   return lines.map((line) => ({
-    include: line.include === true && !blockedBecause(line, defaultKind(line, target, card), target, locked),
+    include: line.include === true && !blockedBecause(line, defaultKind(line, target, card), target, periods),
     kind: null, // null: the default for the line, which follows the card chosen
     category: typeof line.category === 'string' ? line.category : '',
   }));
@@ -125,15 +134,15 @@ export function initialChoices(lines, target, card, locked) {
 
 // A line as it will be imported: its kind, category, whether it is ticked and
 // whether it could be (blocked: the reason it cannot).
-export function resolveLine(line, choice, target, card, locked) {
+export function resolveLine(line, choice, target, card, periods) {
   const kinds = kindOptions(target, card);
   const kind = choice.kind && kinds.includes(choice.kind) ? choice.kind : defaultKind(line, target, card);
-  const blocked = blockedBecause(line, kind, target, locked);
+  const blocked = blockedBecause(line, kind, target, periods);
   return { kind, category: choice.category, blocked, include: choice.include && !blocked };
 }
 
-export function resolveAll(lines, choices, target, card, locked) {
-  return lines.map((line, i) => resolveLine(line, choices[i], target, card, locked));
+export function resolveAll(lines, choices, target, card, periods) {
+  return lines.map((line, i) => resolveLine(line, choices[i], target, card, periods));
 }
 
 export function tickedCount(resolved) {
