@@ -116,8 +116,9 @@ test('lines that cannot be imported start unticked and stay so; duplicates start
     line({ period: FEB, in_current_period: false, direction: 'in', kind: 'income' }),
     line({ period: 'Gone', in_current_period: false }),
   ];
-  const choices = initialChoices(lines, 'personal', '', locked);
-  assert.deepEqual(choices.map((c) => c.include), [true, false, false, false, true, false]);
+  const choices = initialChoices(lines);
+  const first = resolveAll(lines, choices, 'personal', '', locked);
+  assert.deepEqual(first.map((x) => x.include), [true, false, false, false, true, false]);
 
   const ticked = choices.map((c) => ({ ...c, include: true }));
   const r = resolveAll(lines, ticked, 'personal', '', locked);
@@ -128,16 +129,45 @@ test('lines that cannot be imported start unticked and stay so; duplicates start
   // An expense of a locked period can still come in as an income.
   assert.equal(resolveLine(lines[3], { include: true, kind: 'income', category: '' }, 'personal', '', locked).include, true);
   assert.equal(tickedCount(r), 3);
-
-  // Money into the joint account is not a joint transaction.
-  const joint = initialChoices([line({ direction: 'in', kind: 'joint' })], 'joint', '', OPEN);
-  assert.equal(joint[0].include, false);
-
+  const r2 = tickAll(choices, r, true);
   // Tick all passes over what cannot be imported; untick all leaves nothing.
-  assert.deepEqual(tickAll(choices, r, true).map((c) => c.include), [true, true, false, false, true, false]);
+  assert.deepEqual(r2.map((c) => c.include), [true, true, false, false, true, false]);
   assert.deepEqual(tickAll(choices, r, false).map((c) => c.include), [false, false, false, false, false, false]);
   // Leaving out the other periods keeps the current period's choices.
   assert.deepEqual(leaveOutOtherPeriods(lines, ticked).map((c) => c.include), [true, true, false, false, false, false]);
+});
+
+test('money in starts unticked where it is no income, and can still be ticked', () => {
+  const refund = line({ direction: 'in', kind: 'income', category: 'Available budget' });
+  const fresh = { include: null, kind: null, category: '' };
+  const cases = [
+    // [target, card, line from the service, ticked at first, note]
+    ['personal', '', refund, true, /^$/],
+    // Money into a card pays it off or refunds it.
+    ['personal', 'Visa', refund, false, /payment or refund/],
+    // The service leaves money into the joint account out; ticked, it is a refund.
+    ['joint', '', { ...refund, kind: 'joint', include: false, note: 'money into the joint account is not a joint transaction' },
+      false, /refund that takes its amount off/],
+    // A reason of the service's own is shown as it gives it.
+    ['personal', '', { ...refund, include: false, note: 'no amount could be read' }, false, /^No amount could be read\.$/],
+  ];
+  for (const [target, card, l, include, note] of cases) {
+    const r = resolveLine(l, fresh, target, card, OPEN);
+    assert.equal(r.include, include, `${target} ${card}`);
+    assert.match(r.note, note, `${target} ${card}`);
+    assert.equal(resolveLine(l, { ...fresh, include: true }, target, card, OPEN).include, true, `${target} ${card} ticked`);
+  }
+});
+
+test('an income goes to where the service suggested, spending to the category chosen', () => {
+  const salary = line({ direction: 'in', kind: 'income', category: 'Available budget' });
+  const shop = line({ category: 'Food' });
+  const [salaryChoice, shopChoice] = initialChoices([salary, shop]);
+  assert.equal(resolveLine(salary, salaryChoice, 'personal', '', OPEN).category, 'Available budget');
+  // Made spending, the salary needs a category of spending, not where an income goes.
+  assert.equal(resolveLine(salary, { ...salaryChoice, kind: 'expense' }, 'personal', '', OPEN).category, 'MISC');
+  assert.equal(resolveLine(shop, { ...shopChoice, kind: 'income' }, 'personal', '', OPEN).category, 'Available budget');
+  assert.equal(resolveLine(shop, { ...shopChoice, category: 'Fun' }, 'personal', '', OPEN).category, 'Fun');
 });
 
 test('the apply takes the ticked lines as the user left them, each to its own period', () => {
@@ -147,12 +177,14 @@ test('the apply takes the ticked lines as the user left them, each to its own pe
   };
   const lines = [
     line({ line: 2 }),
-    line({ line: 3, text: 'SALARY', amount: 2500, direction: 'in', kind: 'income', category: '' }),
+    line({ line: 3, text: 'SALARY', amount: 2500, direction: 'in', kind: 'income', category: 'Available budget' }),
     line({ line: 4, text: 'CINEMA', amount: 9, category: 'Fun', duplicate: true, include: false }),
     line({ line: 5, text: 'TRAIN', amount: 30, category: 'Transport', period: FEB, in_current_period: false }),
   ];
-  const choices = initialChoices(lines, 'personal', 'Visa', OPEN);
+  const choices = initialChoices(lines);
   choices[0] = { ...choices[0], category: 'Fun' };
+  // With a card, money in starts unticked: ticked here, it is an income all the same.
+  choices[1] = { ...choices[1], include: true };
   choices[3] = { ...choices[3], kind: 'expense' };
   const resolved = resolveAll(lines, choices, 'personal', 'Visa', OPEN);
   const body = applyBody({ preview, lines, resolved, target: 'personal', card: 'Visa', mapping: { date: 'Date', text: 'Description', amount: 'Amount', debit: '' } });
@@ -163,7 +195,7 @@ test('the apply takes the ticked lines as the user left them, each to its own pe
     lines: [
       { date: '2025-03-04', text: 'TESCO STORES', amount: 12.5, direction: 'out', kind: 'card_purchase', category: 'Fun',
         period: MARCH, account: '', fitid: '', csv_line: 2 },
-      { date: '2025-03-04', text: 'SALARY', amount: 2500, direction: 'in', kind: 'income', category: '',
+      { date: '2025-03-04', text: 'SALARY', amount: 2500, direction: 'in', kind: 'income', category: 'Available budget',
         period: MARCH, account: '', fitid: '', csv_line: 3 },
       { date: '2025-03-04', text: 'TRAIN', amount: 30, direction: 'out', kind: 'expense', category: 'Transport',
         period: FEB, account: '', fitid: '', csv_line: 5 },

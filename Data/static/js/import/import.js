@@ -50,7 +50,7 @@ export function ImportStatement({ view, busy, target }) {
     setS({
       step: 'preview', file, answer, lines, card, error: '',
       mapping: chosenMapping || (answer.csv && answer.csv.mapping) || null,
-      choices: initialChoices(lines, target, card, periods),
+      choices: initialChoices(lines),
     });
   };
 

@@ -13,12 +13,12 @@ import {
 // dialog opens at once however many lines the file has.
 const PAGE = 200;
 
-function LineNotes({ line, blocked }) {
+function LineNotes({ line, blocked, note }) {
   return html`<div class="import-notes">
     ${line.duplicate ? html`<span class="badge import-duplicate">${duplicateLabel(line.duplicate_reason)}</span>` : null}
     ${line.period && line.in_current_period !== true
       ? html`<span class="badge import-elsewhere">In ${line.period}</span>` : null}
-    ${blocked ? html`<span class="muted small import-blocked">${blocked}</span>` : null}</div>`;
+    ${blocked || note ? html`<span class="muted small import-blocked">${blocked || note}</span>` : null}</div>`;
 }
 
 function LineRow({ line, resolved, index, kinds, categories, symbol, busy, onChoice }) {
@@ -43,7 +43,7 @@ function LineRow({ line, resolved, index, kinds, categories, symbol, busy, onCho
           ${!resolved.category ? html`<option value="" selected>Choose</option>` : null}
           ${cats.map((c) => html`<option value=${c} selected=${c === resolved.category}>${c === 'MISC' ? 'Other (MISC)' : c}</option>`)}
         </select>`}</td>
-      <td><${LineNotes} line=${line} blocked=${resolved.blocked} /></td>
+      <td><${LineNotes} line=${line} blocked=${resolved.blocked} note=${resolved.include ? '' : resolved.note} /></td>
     </tr>`;
 }
 

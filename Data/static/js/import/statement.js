@@ -114,31 +114,53 @@ export function periodLocks(index) {
 // Why a line cannot be imported as kind, or ''. periods: periodLocks of the
 // household as it is now (a period may have gone since the preview); a
 // locked period takes only incomes.
-export function blockedBecause(line, kind, target, periods) {
+export function blockedBecause(line, kind, periods) {
   if (!isText(line.period)) return 'No period holds this date.';
-  if (target === 'joint' && line.direction === 'in') return 'Money in is not joint spending.';
   if (!periods.has(line.period)) return 'Its period no longer exists.';
   if (periods.get(line.period) && kind !== 'income') return 'Its period is locked.';
   return '';
 }
 
-// The user's first choices: what the service proposes, except what could not
-// be imported as it stands.
-export function initialChoices(lines, target, card, periods) {
+// Why money in is left out unless the user ticks it, or ''.
+export function moneyInNote(line, kind, target, card) {
+  if (line.direction !== 'in') return '';
+  if (target === 'joint') {
+    return 'Money into the joint account is not joint spending. Ticked, it goes in as a refund that takes its amount off the joint spending.';
+  }
+  if (card && kind === 'income') return 'Money into a card is a payment or refund, not an income.';
+  return '';
+}
+
+// An income's category is where it goes ("Available budget" unless the
+// service suggested otherwise); spending has the category chosen, or MISC.
+const INCOME_GOES_TO = 'Available budget';
+function categoryFor(line, kind, chosen, target) {
+  if (kind === 'income') return line.kind === 'income' && isText(line.category) ? line.category : INCOME_GOES_TO;
+  return isText(chosen) ? chosen : target === 'personal' ? 'MISC' : '';
+}
+
+// The user's first choices: nothing decided yet, so each line follows what
+// the service proposes and the card chosen.
+export function initialChoices(lines) {
   return lines.map((line) => ({
-    include: line.include === true && !blockedBecause(line, defaultKind(line, target, card), target, periods),
+    include: null, // null: ticked when the service proposes it and nothing stands in the way
     kind: null, // null: the default for the line, which follows the card chosen
-    category: typeof line.category === 'string' ? line.category : '',
+    category: line.kind === 'income' || typeof line.category !== 'string' ? '' : line.category,
   }));
 }
 
-// A line as it will be imported: its kind, category, whether it is ticked and
-// whether it could be (blocked: the reason it cannot).
+// A line as it will be imported: its kind, category, whether it is ticked,
+// why it cannot be (blocked) and why it is left out unless ticked (note).
 export function resolveLine(line, choice, target, card, periods) {
   const kinds = kindOptions(target, card);
   const kind = choice.kind && kinds.includes(choice.kind) ? choice.kind : defaultKind(line, target, card);
-  const blocked = blockedBecause(line, kind, target, periods);
-  return { kind, category: choice.category, blocked, include: choice.include && !blocked };
+  const blocked = blockedBecause(line, kind, periods);
+  // The service may leave a line out for a reason of its own, which it names.
+  const own = line.include !== true && !line.duplicate && isText(line.note) ? `${capitalised(line.note)}.` : '';
+  const note = moneyInNote(line, kind, target, card) || own;
+  const proposed = line.include === true && !note;
+  const include = !blocked && (choice.include === null ? proposed : choice.include);
+  return { kind, category: categoryFor(line, kind, choice.category, target), blocked, note, include };
 }
 
 export function resolveAll(lines, choices, target, card, periods) {
@@ -183,10 +205,14 @@ export function applyBody({ preview, lines, resolved, target, card, mapping }) {
   return body;
 }
 
+function capitalised(text) {
+  const t = typeof text === 'string' ? text.trim() : '';
+  return t ? t[0].toUpperCase() + t.slice(1) : '';
+}
+
 // "already in the household" -> "Already in the household".
 export function duplicateLabel(reason) {
-  const text = typeof reason === 'string' ? reason.trim() : '';
-  return text ? text[0].toUpperCase() + text.slice(1) : 'Already imported';
+  return capitalised(reason) || 'Already imported';
 }
 
 // "1 line", "3 lines".
