@@ -5,7 +5,7 @@ Each folder of src/ is a layer, and a layer includes only the layers below it
 (and itself):
 
     app/                                   anything
-    household/ joint/ personal/ liabilities/ update/
+    household/ joint/ personal/ liabilities/ update/ import/
                                            model/, service/, store/, itself
     model/                                 store/, itself
     service/                               store/, itself
@@ -21,7 +21,7 @@ import pathlib
 import re
 import sys
 
-HANDLERS = ("household", "joint", "personal", "liabilities", "update")
+HANDLERS = ("household", "joint", "personal", "liabilities", "update", "import")
 
 # What each layer may include besides itself; None: anything.
 ALLOWED = {
