@@ -68,14 +68,16 @@ test('a mapping is sent with only the columns chosen, and the form offers only c
   assert.equal('mapping' in previewBody({ fileName: 'x.ofx', content: '', target: 'personal' }), false);
 });
 
-test('the columns are asked for once, for a CSV whose columns are not known or not remembered', () => {
+test('the columns are asked for once, for a CSV whose columns are not known or not remembered, until they read', () => {
   const csv = (extra) => ({ format: 'csv', csv: { header: ['Date'], needs_mapping: false, remembered: false, ...extra }, lines: [] });
   const cases = [
     [{ format: 'ofx', accounts: [], lines: [] }, false, false],
     [csv({ needs_mapping: true }), false, true],
     [csv({}), false, true],
     [csv({ remembered: true }), false, false],
-    [csv({ needs_mapping: true }), true, false],
+    [csv({}), true, false],
+    // Columns chosen that still do not read are asked for again.
+    [csv({ needs_mapping: true }), true, true],
   ];
   for (const [preview, chosen, asks] of cases) assert.equal(asksForColumns(preview, chosen), asks, JSON.stringify([preview, chosen]));
 });

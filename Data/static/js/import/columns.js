@@ -25,8 +25,8 @@ export function ColumnsDialog({ fileName, header, mapping, error, busy, onChange
   return html`
     <${FormDialog} open=${true} title="Which columns hold what?" submitLabel="Preview" busy=${busy}
       onSubmit=${submit} onClose=${onClose}>
-      <p>Velmora has not read a statement with these columns before. Say which columns of
-        <strong> ${fileName}</strong> hold the date, the description and the amount; it remembers them for next time.</p>
+      <p>Say which columns of <strong>${fileName}</strong> hold the date, the description and the amount.
+        Velmora remembers them for the next statement with these columns.</p>
       <p class="muted small">A statement gives either one amount column (money out as a minus) or separate columns for money out and money in.</p>
       <div class="form-grid two import-columns">
         ${FIELDS.map((f) => html`<${SelectField} key=${f.key} label=${f.label} value=${mapping[f.key]}

@@ -43,7 +43,11 @@ export function ImportStatement({ view, busy, target }) {
     if (asksForColumns(answer, chosenMapping !== null)) {
       const csv = answer.csv || {};
       const header = Array.isArray(csv.header) ? csv.header : [];
-      setS({ step: 'columns', file, answer, header, mapping: mappingForm(csv.mapping, header), error: '' });
+      const again = chosenMapping !== null;
+      setS({
+        step: 'columns', file, answer, header, mapping: mappingForm(again ? chosenMapping : csv.mapping, header),
+        error: again ? 'Velmora could not read dates and amounts from those columns: choose others.' : '',
+      });
       return;
     }
     const card = '';

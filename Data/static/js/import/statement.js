@@ -75,11 +75,13 @@ export function previewBody({ fileName, content, target, card = '', mapping = nu
 }
 
 // A CSV is previewed once more with columns the user has chosen, unless the
-// service already remembers this file's columns from an earlier import.
+// service already remembers this file's columns from an earlier import; the
+// columns are asked for again when those chosen did not read.
 export function asksForColumns(preview, chosen) {
   const csv = preview && preview.format === 'csv' ? preview.csv || {} : null;
-  if (!csv || chosen) return false;
-  return csv.needs_mapping === true || csv.remembered !== true;
+  if (!csv) return false;
+  if (csv.needs_mapping === true) return true;
+  return !chosen && csv.remembered !== true;
 }
 
 export const KIND_LABELS = {
