@@ -98,6 +98,7 @@ char detect_separator(std::string_view text) {
       continue;
     }
     auto width = common_width(sample);
+    if (width.second == 0) continue;
     if (width.second > best_width.second ||
         (width.second == best_width.second && width.first > best_width.first)) {
       best = sep;
@@ -196,7 +197,7 @@ std::optional<DayParts> split_date(std::string_view s) {
     return std::nullopt;
   }
   d.year_first = parts[0].size() == 4;
-  if (parts[2].size() == 2) d.c += 2000;
+  if (!d.year_first && parts[2].size() == 2) d.c += 2000;
   return d;
 }
 
