@@ -141,6 +141,7 @@ test('an import whose period went meanwhile is refused in the dialog, and nothin
   const refusal = dialog.getByRole('alert');
   await refusal.waitFor();
   assert.match(await refusal.textContent(), /1 February 2025/);
+  await screenshot(page, 'import-refused');
   assert.deepEqual(fs.readFileSync(server.dataFile), before, 'all or nothing');
   // The screen now knows the period has gone: its line is left out, the rest can go.
   await dialog.getByRole('row', { name: /RAIL TICKET/ }).getByText('Its period no longer exists.').waitFor();

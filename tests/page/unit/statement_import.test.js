@@ -239,6 +239,6 @@ test('categories are the household\u2019s own for the target, with any suggestio
 
 test('the lines are counted by where their dates fall', () => {
   const lines = [line(), line({ period: FEB, in_current_period: false }), line({ period: FEB, in_current_period: false }),
-    line({ period: null, in_current_period: false })];
-  assert.deepEqual(periodSummary(lines), { here: 1, elsewhere: [{ period: FEB, count: 2 }], nowhere: 1 });
+    line({ period: null, in_current_period: false }), line({ period: 'Deleted since', in_current_period: false })];
+  assert.deepEqual(periodSummary(lines, OPEN), { here: 1, elsewhere: [{ period: FEB, count: 2 }], nowhere: 2 });
 });

@@ -21,7 +21,16 @@ export function ImportStatement({ view, busy, target }) {
   const [working, setWorking] = useState(false);
   const periods = useMemo(() => periodLocks(view.index), [view.index]);
   const update = (patch) => setS((old) => ({ ...old, ...patch }));
-  const close = () => setS({ step: null });
+  const opener = useRef(null);
+  // The button was disabled while the file was read, so focus was nowhere
+  // when the dialog opened: once it closes, focus goes back to the button.
+  const close = () => {
+    setS({ step: null });
+    setTimeout(() => {
+      const lost = !document.activeElement || document.activeElement === document.body;
+      if (lost && opener.current && opener.current.isConnected) opener.current.focus();
+    }, 0);
+  };
 
   // Asks the service to read the file; a refusal shows in the open dialog, or
   // as a notice when none is open yet.
@@ -65,9 +74,11 @@ export function ImportStatement({ view, busy, target }) {
     const problem = fileProblem(chosen);
     if (problem) { notify('error', problem); return; }
     let content;
+    setWorking(true);
     try {
       content = base64OfBytes(new Uint8Array(await chosen.arrayBuffer()));
     } catch (err) {
+      setWorking(false);
       notify('error', `${chosen.name} could not be read.`, String(err && err.message || err));
       return;
     }
@@ -99,8 +110,8 @@ export function ImportStatement({ view, busy, target }) {
   };
 
   return html`
-    <button type="button" class="secondary" disabled=${busy || working} onClick=${() => input.current && input.current.click()}>
-      Import statement</button>
+    <button type="button" class="secondary" ref=${opener} disabled=${busy || working} aria-busy=${working && !s.step ? 'true' : undefined}
+      onClick=${() => input.current && input.current.click()}>${working && !s.step ? 'Reading the statement\u2026' : 'Import statement'}</button>
     <input type="file" ref=${input} accept=${ACCEPT} hidden aria-label="Statement file" onChange=${picked} />
     ${s.step === 'columns' ? html`<${ColumnsDialog} fileName=${s.file.name} header=${s.header} mapping=${s.mapping}
       error=${s.error} busy=${busy || working} onChange=${(mapping) => update({ mapping, error: '' })}

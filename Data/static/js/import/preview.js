@@ -58,7 +58,7 @@ export function PreviewDialog({
   const count = tickedCount(resolved);
   const categories = useMemo(() => categoryChoices(view.config, target, lines), [view.config, target, lines]);
   const kinds = kindOptions(target, card);
-  const summary = useMemo(() => periodSummary(lines), [lines]);
+  const summary = useMemo(() => periodSummary(lines, periods), [lines, periods]);
   const elsewhere = summary.elsewhere.reduce((n, e) => n + e.count, 0);
   const duplicates = lines.filter((l) => l.duplicate).length;
   const accounts = Array.isArray(answer.accounts) ? answer.accounts : [];

@@ -243,13 +243,14 @@ export function categoryChoices(config, target, lines) {
 }
 
 // How the lines fall: those in the current period, those in another one and
-// those no period holds.
-export function periodSummary(lines) {
+// those no period holds (periods: periodLocks of the household now, in which
+// a period deleted since the preview is missing).
+export function periodSummary(lines, periods) {
   let here = 0;
   const elsewhere = new Map();
   let nowhere = 0;
   for (const line of lines) {
-    if (!isText(line.period)) nowhere += 1;
+    if (!isText(line.period) || !periods.has(line.period)) nowhere += 1;
     else if (line.in_current_period === true) here += 1;
     else elsewhere.set(line.period, (elsewhere.get(line.period) || 0) + 1);
   }
