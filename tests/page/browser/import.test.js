@@ -149,6 +149,40 @@ test('an import whose period went meanwhile is refused in the dialog, and nothin
   await notice(page, 'Statement imported: 3 transactions added and 1 left out.');
 });
 
+// A card's statement in OFX 1.02 (SGML, tags left open): two purchases and a payment.
+const CARD_STATEMENT = ['OFXHEADER:100', 'DATA:OFXSGML', 'VERSION:102', 'SECURITY:NONE', 'ENCODING:USASCII',
+  'CHARSET:1252', 'COMPRESSION:NONE', 'OLDFILEUID:NONE', 'NEWFILEUID:NONE', '',
+  '<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20250320<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1>',
+  '<CREDITCARDMSGSRSV1><CCSTMTTRNRS><TRNUID>1<STATUS><CODE>0<SEVERITY>INFO</STATUS>',
+  '<CCSTMTRS><CURDEF>GBP<CCACCTFROM><ACCTID>4000123412341234</CCACCTFROM>',
+  '<BANKTRANLIST><DTSTART>20250301<DTEND>20250320',
+  '<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250310<TRNAMT>-42.10<FITID>CC-1<NAME>BOOKSHOP</STMTTRN>',
+  '<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250312<TRNAMT>-7.90<FITID>CC-2<NAME>CAFE</STMTTRN>',
+  '<STMTTRN><TRNTYPE>CREDIT<DTPOSTED>20250315<TRNAMT>100.00<FITID>CC-3<NAME>PAYMENT THANK YOU</STMTTRN>',
+  '</BANKTRANLIST><LEDGERBAL><BALAMT>-50.00<DTASOF>20250320</LEDGERBAL></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>',
+  ''].join('\r\n');
+
+test('a card\u2019s statement becomes purchases on the card chosen, which raise its balance', async (t) => {
+  const server = await serverFor(t, { doc: twoPeriods() });
+  const page = await pageFor(t, browser, { hash: '#personal' });
+  await pickStatement(page, 'card.ofx', CARD_STATEMENT, 'application/x-ofx');
+  const dialog = previewDialog(page);
+  // No columns to ask for: an OFX says what each field is.
+  await dialog.getByText('A credit card statement: choose its card.').waitFor();
+  await dialog.getByLabel('Paid with card').selectOption('Visa');
+  assert.equal(await dialog.getByLabel('Kind of BOOKSHOP on 10 Mar 2025').inputValue(), 'card_purchase');
+  const payment = dialog.getByRole('row', { name: /PAYMENT THANK YOU/ });
+  await payment.getByText('Money into a card is a payment or refund, not an income.').waitFor();
+  assert.equal(await payment.getByRole('checkbox').isChecked(), false);
+  await dialog.getByRole('button', { name: 'Import 2 transactions' }).click();
+  await notice(page, 'Statement imported: 2 transactions added and 1 left out.');
+  const doc = server.readDoc();
+  assert.deepEqual(expenses(doc).filter((e) => e.paid_with_card === 'Visa').map((e) => [e.reason, e.amount]),
+    [['BOOKSHOP', 42.1], ['CAFE', 7.9]]);
+  assert.equal(doc.profiles[0].cards[0].balance, 150);
+  assert.deepEqual(doc.periods[PERIOD].profiles['0'].additional_incomes, []);
+});
+
 test('the joint account imports its spending and leaves money in out unless ticked', async (t) => {
   const { server, page, dialog } = await openPreview(t, '#joint');
   const salary = dialog.getByRole('row', { name: /SALARY ACME LTD/ });
