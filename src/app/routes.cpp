@@ -7,6 +7,7 @@
 #include "household/profiles.h"
 #include "household/setup.h"
 #include "household/view.h"
+#include "import/import_api.h"
 #include "joint/ledger.h"
 #include "joint/transfers.h"
 #include "liabilities/bills.h"
@@ -43,6 +44,9 @@ RouteTable route_table(Shell& shell) {
       changes("POST", "/api/redo", B::Lenient, api_redo),
       reads("GET", "/api/versions", B::None, api_versions),
       changes("POST", "/api/versions/restore", B::Json, api_restore_version),
+      // beside the documented table: a bank statement's lines, then adding them
+      reads("POST", "/api/import/preview", B::Json, api_import_preview),
+      changes("POST", "/api/import/apply", B::Json, api_import_apply),
       changes("POST", "/api/save", B::Json, api_save),
       changes("POST", "/api/setup", B::Json, api_setup),
       changes("POST", "/api/config/update", B::Json, api_update_config),
