@@ -9,11 +9,20 @@ import { Trends } from './trends/trends.js';
 import { Search } from './search/search.js';
 import { Household } from './household/household.js';
 import { Settings } from './settings/settings.js';
+import { ImportStatement } from './import/import.js';
+import { html } from './lib.js';
+
+// A screen never imports another, so the statement import reaches Personal
+// and Joint account as a prop: the button that opens it, for its target.
+const withImport = (Screen, target) => (props) => html`<${Screen} ...${props}
+  importer=${html`<${ImportStatement} target=${target} view=${props.view} busy=${props.busy} />`} />`;
+const PersonalScreen = withImport(Personal, 'personal');
+const JointScreen = withImport(Joint, 'joint');
 
 export const SCREENS = [
   { id: 'overview', label: 'Overview', component: Overview },
-  { id: 'personal', label: 'Personal', component: Personal },
-  { id: 'joint', label: 'Joint account', component: Joint },
+  { id: 'personal', label: 'Personal', component: PersonalScreen },
+  { id: 'joint', label: 'Joint account', component: JointScreen },
   { id: 'savings', label: 'Savings', component: Savings },
   { id: 'liabilities', label: 'Debts and bills', component: Liabilities },
   { id: 'trends', label: 'Trends', component: Trends },

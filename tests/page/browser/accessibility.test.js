@@ -56,6 +56,24 @@ async function addExpense(page) {
   await page.getByRole('button', { name: 'Add expense' }).click();
 }
 
+// A bank's CSV picked through "Import statement", its columns asked for.
+async function pickStatement(page) {
+  const [chooser] = await Promise.all([
+    page.waitForEvent('filechooser'),
+    page.getByRole('button', { name: 'Import statement' }).click(),
+  ]);
+  await chooser.setFiles({ name: 'statement.csv', mimeType: 'text/csv', buffer: Buffer.from(
+    'Date,Description,Amount\n14/03/2025,CORNER SHOP,-12.50\n15/03/2025,SALARY,2500.00\n15/03/2025,SALARY,2500.00\n'
+    + '20/02/2025,RAIL TICKET,-30.00\n02/01/2024,OLD PURCHASE,-5.00\n') });
+  await page.getByRole('dialog', { name: 'Which columns hold what?' }).waitFor();
+}
+
+async function openImportPreview(page) {
+  await pickStatement(page);
+  await page.getByRole('dialog', { name: 'Which columns hold what?' }).getByRole('button', { name: 'Preview' }).click();
+  await page.getByRole('dialog', { name: 'Import statement' }).getByRole('table').waitFor();
+}
+
 const CASES = [
   screen('overview', 'Overview'),
   screen('personal', 'Personal'),
@@ -128,6 +146,15 @@ const CASES = [
     ready: async (page) => {
       await page.locator('body').press('n');
       await page.getByRole('dialog', { name: 'Add an expense for Sam' }).waitFor();
+    },
+  },
+  { name: 'the columns of an imported statement', doc: fullHousehold, hash: '#personal', ready: pickStatement },
+  { name: 'an imported statement\u2019s preview', doc: fullHousehold, hash: '#personal', ready: openImportPreview },
+  {
+    name: 'an imported statement\u2019s preview in the light theme', doc: fullHousehold, hash: '#personal',
+    ready: async (page) => {
+      await page.emulateMedia({ colorScheme: 'light' });
+      await openImportPreview(page);
     },
   },
 ];

@@ -29,6 +29,7 @@ POST /api/savings/contribute, POST /api/investment/contribute, POST /api/investm
 POST /api/goal/contribute, POST /api/goal/delete, POST /api/debt/add, POST /api/debt/pay, POST /api/debt/delete,
 POST /api/card/add, POST /api/card/pay, POST /api/card/delete, POST /api/mortgage/save, POST /api/mortgage/update,
 POST /api/mortgage/remortgage, POST /api/bill/add, POST /api/bill/delete, GET /api/bill/next_dates,
+POST /api/import/preview, POST /api/import/apply,
 GET /api/check_update, POST /api/update/download, POST /api/set_title, POST /api/restart, POST /api/heartbeat,
 POST /api/personal/expense/edit, POST /api/personal/income/edit, POST /api/joint/transaction/edit, POST /api/bill/edit,
 POST /api/debt/edit, POST /api/card/edit, POST /api/goal/edit, POST /api/budget_category/edit`
@@ -99,12 +100,14 @@ test('failures are errors too, never silent', async () => {
   await assert.rejects(api.data(), /cannot be reached/);
 });
 
-test('the view, undo, redo and restore refusals are shown in the service\u2019s own words', async () => {
+test('the view, undo, redo, restore and import refusals are shown in the service\u2019s own words', async () => {
   const cases = [
     [() => api.undo(), 409, 'There is nothing to undo.'],
     [() => api.redo(), 409, 'Nothing was redone: the household has changed since (in another window, say), and redoing would throw that change away.'],
     [() => api.restoreVersion(7), 404, 'That version is no longer kept.'],
     [() => api.viewPeriod('gone'), 404, 'That period no longer exists.'],
+    [() => api.importPreview({}), 400, 'Line 7: "12,x" is not an amount.'],
+    [() => api.importApply({}), 404, 'The period 1 May 2025 \u2192 31 May 2025 no longer exists.'],
   ];
   for (const [call, status, text] of cases) {
     fakeFetch(status, 'application/json', JSON.stringify({ error: text }));

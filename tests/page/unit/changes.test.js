@@ -20,7 +20,7 @@ test('a change reads by the route it came through, and an unknown route reads as
 
 // Posts that change nothing stored: no undo or version can name them.
 const NOT_CHANGES = ['/api/view', '/api/search', '/api/set_title', '/api/restart', '/api/heartbeat',
-  '/api/update/download'];
+  '/api/update/download', '/api/import/preview'];
 
 test('every route through which the page changes the household has words', async () => {
   const posted = new Set();

@@ -1,6 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { searchBody, filterChoices, matchPlace, matchKind, countLine } from '../../../Data/static/js/search/query.js';
+import { setLocale } from '../../../Data/static/js/core/numbers.js';
+
+// Dates below read as the en-GB locale writes them.
+setLocale('en-GB');
 
 test('the form becomes the search body: empty fields stay out, amounts and days are read', () => {
   const cases = [

@@ -53,7 +53,8 @@ const REFUSALS = {
 
 // Routes whose refusals are written for the person reading them: their text
 // is shown as it stands.
-const PLAIN_REFUSALS = new Set(['/api/view', '/api/search', '/api/undo', '/api/redo', '/api/versions/restore']);
+const PLAIN_REFUSALS = new Set(['/api/view', '/api/search', '/api/undo', '/api/redo', '/api/versions/restore',
+  '/api/import/preview', '/api/import/apply']);
 
 // The plain words for a refusal of the route at path.
 export function refusalMessage(path, text) {
@@ -235,6 +236,12 @@ export const api = {
   editCard: (body) => post('/api/card/edit', body),
   editGoal: (body) => post('/api/goal/edit', body),
   editBudgetCategory: (body) => post('/api/budget_category/edit', body),
+  // statements from the bank: read and checked (changing nothing), then the
+  // ticked lines added in one change
+  importPreview: ({ file_name, content, target, card, mapping }) =>
+    post('/api/import/preview', { file_name, content, target, card, mapping }),
+  importApply: ({ target, card, format, csv_header, mapping, lines }) =>
+    post('/api/import/apply', { target, card, format, csv_header, mapping, lines }),
 
   // updates
   checkUpdate: () => get('/api/check_update'),

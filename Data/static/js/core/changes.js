@@ -55,6 +55,7 @@ const WORDS = {
   '/api/bill/add': 'adding a bill reminder',
   '/api/bill/delete': 'deleting a bill reminder',
   '/api/bill/edit': 'changing a bill reminder',
+  '/api/import/apply': 'importing a statement',
   '/api/undo': 'an undo',
   '/api/redo': 'a redo',
   '/api/versions/restore': 'restoring an earlier household',

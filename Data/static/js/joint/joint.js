@@ -6,11 +6,13 @@ import { JointTransactions } from './transactions.js';
 import { MoveToPersonal, TopUp, TransferList } from './transfers.js';
 import { NoPeriod } from '../ui/states.js';
 
-export function Joint({ view, busy, onNewPeriod }) {
+// importer: the button that imports a bank statement, when the frame offers one.
+export function Joint({ view, busy, onNewPeriod, importer = null }) {
   const ledger = useMemo(() => jointLedger(view.period), [view.period]);
   if (!view.period) return html`<div class="screen-grid"><${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} /></div>`;
   return html`
     <div class="screen-grid">
+      ${importer ? html`<div class="screen-tools">${importer}</div>` : null}
       <${Allocations} view=${view} ledger=${ledger} busy=${busy} />
       <${JointTransactions} view=${view} ledger=${ledger} busy=${busy} />
       <${TopUp} view=${view} ledger=${ledger} busy=${busy} />

@@ -6,9 +6,11 @@ import { CoreExpenses } from './core_expenses.js';
 import { BudgetCategories } from './budget_categories.js';
 import { NoPeriod, NoSlot } from '../ui/states.js';
 
-export function Personal({ view, busy, onNewPeriod }) {
+// importer: the button that imports a bank statement, when the frame offers one.
+export function Personal({ view, busy, onNewPeriod, importer = null }) {
   return html`
     <div class="screen-grid">
+      ${view.period && importer ? html`<div class="screen-tools">${importer}</div>` : null}
       ${!view.period ? html`<${NoPeriod} view=${view} onNewPeriod=${onNewPeriod} />`
         : !view.slot ? html`<${NoSlot} />` : html`<${Expenses} view=${view} busy=${busy} />`}
       <div class="columns">
