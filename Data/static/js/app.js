@@ -93,10 +93,8 @@ export function App() {
         <span class="who">${!ready ? '' : view.profile && view.profile.name ? view.profile.name : view.userName}</span>
         <${WindowControls} />
       </div>
-      <div class="topbar-row topbar-second">
-        ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew} />` : html`<${EmptyPeriodBar} />`}
-        ${ready ? html`<${QuickAdd} view=${view} busy=${state.busy} />` : null}
-      </div>
+      ${ready ? html`<${PeriodBar} view=${view} busy=${state.busy} onNewPeriod=${openNew}
+        actions=${html`<${QuickAdd} view=${view} busy=${state.busy} />`} />` : html`<${EmptyPeriodBar} />`}
       <${Notices} notices=${state.notices} docked=${true} />
     </header>
     ${ready ? html`

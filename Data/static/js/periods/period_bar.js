@@ -100,7 +100,8 @@ function PeriodPicker({ name, periods, busy, onChange, onKeyDown }) {
       </div>` : null}`;
 }
 
-export function PeriodBar({ view, busy, onNewPeriod }) {
+// actions: what the frame adds before the period's own buttons (a new expense).
+export function PeriodBar({ view, busy, onNewPeriod, actions = null }) {
   const [deleting, setDeleting] = useState(false);
   const periods = useMemo(() => periodList(view.index), [view.index]);
   const name = view.periodName;
@@ -126,6 +127,7 @@ export function PeriodBar({ view, busy, onNewPeriod }) {
         <a class="search-link" href="#search" title="Search all periods">
           <svg viewBox="0 0 16 16" aria-hidden="true" focusable="false"><circle cx="7" cy="7" r="4.5" fill="none" stroke="currentColor" stroke-width="1.6" /><path d="M10.4 10.4 14 14" stroke="currentColor" stroke-width="1.6" stroke-linecap="round" /></svg>
           <span class="search-word">Search all periods</span></a>
+        ${actions}
         <button type="button" class="primary" onClick=${onNewPeriod} disabled=${busy}>New period</button>
         ${p ? html`
           <button type="button" class="secondary" onClick=${toggleLock} disabled=${busy}>${view.locked ? 'Unlock period' : 'Lock period'}</button>
