@@ -102,3 +102,12 @@ test('an amount field allows two digits after the locale\'s decimal sign', async
   assert.match(amountProblem('12.345'), /two digits/);
   assert.equal(amountProblem('12,345'), '');
 });
+
+test('a system without a language of its own is read as en-US, not the POSIX locale', async () => {
+  const { systemLocale } = await import('../../../Data/static/js/core/numbers.js');
+  assert.equal(systemLocale('en-US-u-va-posix'), 'en-US');
+  assert.equal(systemLocale('en-US-POSIX'), 'en-US');
+  // Any real locale is left to Intl.
+  assert.equal(systemLocale('de-DE'), undefined);
+  assert.equal(systemLocale('en-GB'), undefined);
+});

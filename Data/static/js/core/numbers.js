@@ -52,12 +52,19 @@ export function wholeOr(value, fallback) {
   return fallback;
 }
 
+// The system's locale as Intl has it, except the POSIX one: a system without
+// a language of its own (LANG=C, as on a bare server or in a container) gives
+// WebKit "en-US-u-va-posix", which writes "£ 2500.00" without groups.
+export function systemLocale(resolved = new Intl.NumberFormat().resolvedOptions().locale) {
+  return /-va-posix$|^en-US-POSIX$/i.test(resolved || '') ? 'en-US' : undefined;
+}
+
 // The locale amounts and dates are shown and typed in: the system's own
 // (undefined lets Intl take it) unless set, as tests do.
-let chosenLocale;
+let chosenLocale = systemLocale();
 
 export function setLocale(locale) {
-  chosenLocale = locale || undefined;
+  chosenLocale = locale || systemLocale();
 }
 
 export function currentLocale() {
