@@ -50,17 +50,23 @@ def request(conn, method, path, body=None):
     return data
 
 
+def require_free_port():
+    """Ends the benchmark when something already listens on 5050: it would
+    measure that copy, which may hold someone's real household."""
+    try:
+        socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
+    except OSError:
+        return
+    raise SystemExit("port 5050 is busy: stop whatever listens there, or run inside unshare -n")
+
+
 def start_on_heavy_household(binary, folder):
     """Writes the heavy household (make_heavy_doc.py) as folder's data file and
     starts binary there with port 5050 free. Gives the process, a kept-alive
     connection to it, the data file and its size."""
     data_file = os.path.join(folder, "velmora_data.json")
     subprocess.run([sys.executable, os.path.join(HERE, "make_heavy_doc.py"), data_file], check=True)
-    try:
-        socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
-        raise SystemExit("port 5050 is busy: stop whatever listens there first")
-    except OSError:
-        pass
+    require_free_port()
 
     def connected():
         conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=60)

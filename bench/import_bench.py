@@ -15,14 +15,13 @@ import http.client
 import json
 import os
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-from bench_server import start_server, stop_server
+from bench_server import require_free_port, start_server, stop_server
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXPENSE_BODY = '{"amount": 12.5, "category": "FOOD", "reason": "bench shop", "date": "2025-03-10"}'
@@ -66,11 +65,7 @@ def main():
         first = datetime.date.fromisoformat(current["period_start"])
         last = datetime.date.fromisoformat(current["period_end"])
         size = os.path.getsize(data_file)
-        try:
-            socket.create_connection(("127.0.0.1", 5050), timeout=0.2).close()
-            raise SystemExit("port 5050 is busy: run inside unshare -n")
-        except OSError:
-            pass
+        require_free_port()
 
         def connected():
             conn = http.client.HTTPConnection("127.0.0.1", 5050, timeout=120)
