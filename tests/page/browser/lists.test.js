@@ -157,7 +157,13 @@ test('a joint transaction\u2019s date is changed in place and kept in its own fo
   const row = page.getByRole('table', { name: 'Joint transactions' }).getByRole('row', { name: /Electricity/ });
   await row.focus();
   await page.keyboard.press('Enter');
-  await page.getByLabel('Date of Electricity').fill('2025-03-05');
+  // Typed in the locale's order (en-GB: day first); a text that is no date is named.
+  const date = page.getByLabel('Date of Electricity');
+  assert.equal(await date.getAttribute('placeholder'), 'dd/mm/yyyy');
+  await date.fill('31/02/2025');
+  await page.keyboard.press('Enter');
+  await page.getByText('Date: enter a date.').waitFor();
+  await date.fill('05/03/2025');
   await page.getByLabel('Paid for of Electricity').fill('Electricity bill');
   await page.keyboard.press('Enter');
   await notice(page, 'Joint transaction saved.');

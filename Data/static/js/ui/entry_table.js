@@ -7,7 +7,7 @@
 // cell(record) to draw its value, num for figures and rowHeader for the
 // column that names the row.
 import { html, useState, useRef, useEffect, useId, useMemo, Fragment } from '../lib.js';
-import { money } from '../core/format.js';
+import { money, dateOrder, typedDate, readTypedDate } from '../core/format.js';
 import { notify } from '../core/store.js';
 import { sortRows, filterRows, totalOf, editForm, editBody } from '../model/entry_table.js';
 import { textOf } from '../model/values.js';
@@ -34,9 +34,24 @@ function SortHeader({ column, sort, onSort }) {
     </th>`;
 }
 
+// A date typed in the locale's order, as the page's other date fields are.
+// The form keeps the day form; a text that is no date stays marked ("?...")
+// so the edit names it rather than reading it in another order.
+function DateCell({ name, value, onInput, first }) {
+  const [text, setText] = useState(() => typedDate(value));
+  const input = (e) => {
+    const typed = e.currentTarget.value;
+    setText(typed);
+    onInput(typed.trim() === '' ? '' : readTypedDate(typed) || `?${typed}`);
+  };
+  return html`<input class="cell-field" type="text" inputmode="numeric" autocomplete="off" spellcheck="false"
+    aria-label=${name} placeholder=${dateOrder().hint} value=${text} ref=${first} onInput=${input} />`;
+}
+
 function Field({ column, record, value, onInput, label, first }) {
   const { kind } = column.edit;
   const name = `${column.head} of ${label}`;
+  if (kind === 'date' || kind === 'slashdate') return html`<${DateCell} name=${name} value=${value} onInput=${onInput} first=${first} />`;
   if (kind === 'select') {
     const options = typeof column.edit.options === 'function' ? column.edit.options(record) : column.edit.options;
     const list = options.map((o) => (typeof o === 'object' ? o : { value: o, label: o }));
@@ -47,8 +62,7 @@ function Field({ column, record, value, onInput, label, first }) {
       ${list.map((o) => html`<option value=${o.value} selected=${o.value === value}>${o.label}</option>`)}</select>`;
   }
   const numeric = kind === 'amount' || kind === 'whole' || kind === 'number';
-  const type = kind === 'date' || kind === 'slashdate' ? 'date' : 'text';
-  return html`<input class=${`cell-field${numeric ? ' num' : ''}`} type=${type} aria-label=${name} value=${value} ref=${first}
+  return html`<input class=${`cell-field${numeric ? ' num' : ''}`} type="text" aria-label=${name} value=${value} ref=${first}
     inputmode=${numeric ? 'decimal' : undefined} autocomplete="off" onInput=${(e) => onInput(e.currentTarget.value)} />`;
 }
 
